@@ -1,0 +1,220 @@
+// The complete state: one ValueTree for host projects (host form) and preset files
+// (preset form), and the sound signature that decides the modified status.
+
+#include "ParameterStateTree.h"
+#include "SoundSignature.h"
+#include "PluginProcessor.h"
+#include "../presets/OstrelDelayPresets.h"
+
+namespace
+{
+using namespace OstrelDelayParameters;
+
+const juce::Identifier stateType ("PARAMETERS");
+const juce::Identifier topologyType ("TOPOLOGY");
+const juce::Identifier selectedPresetIndexProperty ("selectedPresetIndex");
+const juce::Identifier midiPcChannelProperty ("midiPcChannel");
+const juce::Identifier baselineProperty ("presetBaselineSignature");
+const juce::Identifier legacyMidiPcEnabledProperty ("midiPcEnabled");
+const juce::Identifier legacyBankProperty ("selectedPresetBank");
+const juce::Identifier legacyUserSlotProperty ("currentUserPresetSlot");
+
+juce::Identifier topologyProperty (const char* field, int lineIndex)
+{
+    return juce::Identifier (juce::String (field) + juce::String (lineIndex + 1));
+}
+
+} // namespace
+
+juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) const
+{
+    auto tree = const_cast<juce::AudioProcessorValueTreeState&> (parameters).copyState();
+
+    tree.setProperty (selectedPresetIndexProperty, getCurrentProgramIndex(), nullptr);
+    tree.removeProperty (legacyBankProperty, nullptr);
+    tree.removeProperty (legacyUserSlotProperty, nullptr);
+
+    if (forHost)
+    {
+        tree.setProperty (midiPcChannelProperty, juce::jlimit (0, maxMidiChannel, midiPcChannel.load()), nullptr);
+        tree.setProperty (baselineProperty, (juce::int64) presetBaselineSignature.load(), nullptr);
+    }
+    else
+    {
+        ParameterStateTree::removeParameterState (tree, directMidiEnabledId);
+        tree.removeProperty (baselineProperty, nullptr);
+    }
+
+    tree.removeChild (tree.getChildWithName (topologyType), nullptr);
+
+    juce::ValueTree topologyTree (topologyType);
+    const auto topology = topologyStore.load();
+    for (int line = 0; line < numLines; ++line)
+    {
+        const auto& t = topology.lines[(size_t) line];
+        topologyTree.setProperty (topologyProperty ("input", line), t.input, nullptr);
+        topologyTree.setProperty (topologyProperty ("groupStart", line), t.groupStart, nullptr);
+        topologyTree.setProperty (topologyProperty ("groupEnd", line), t.groupEnd, nullptr);
+        topologyTree.setProperty (topologyProperty ("sync", line), t.sync, nullptr);
+        topologyTree.setProperty (topologyProperty ("syncPhase", line), (double) t.syncPhase, nullptr);
+    }
+    tree.appendChild (topologyTree, nullptr);
+    return tree;
+}
+
+bool OstrelDelayAudioProcessor::restoreCompleteState (const juce::ValueTree& state, bool fromHost)
+{
+    if (! state.isValid() || state.getType() != parameters.state.getType())
+        return false;
+
+    auto* directMidi = parameters.getParameter (directMidiEnabledId);
+    const float rememberedDirectMidi = isDirectMidiEnabled() ? 1.0f : 0.0f;
+    const auto currentCopy = parameters.copyState();
+
+    const bool isLegacy = fromHost && state.hasProperty (legacyMidiPcEnabledProperty)
+                          && ! ParameterStateTree::valueTreeHasParameterState (state, directMidiEnabledId);
+    const bool legacyDirectMidi = isLegacy && (bool) state.getProperty (legacyMidiPcEnabledProperty);
+
+    auto newTree = state.createCopy();
+
+    if (! fromHost)
+    {
+        // Loading a preset never changes Direct MIDI.
+        ParameterStateTree::copyParameterState (newTree, currentCopy, directMidiEnabledId);
+    }
+    else if (isLegacy)
+    {
+        ParameterStateTree::copyParameterState (newTree, currentCopy, directMidiEnabledId);
+        const auto legacyValue = legacyDirectMidi ? 1.0 : 0.0;
+        bool written = false;
+        for (auto child : newTree)
+        {
+            if (child.getProperty ("id").toString() == directMidiEnabledId)
+            {
+                child.setProperty ("value", legacyValue, nullptr);
+                written = true;
+                break;
+            }
+        }
+        if (! written && newTree.hasProperty (directMidiEnabledId))
+            newTree.setProperty (directMidiEnabledId, legacyValue, nullptr);
+    }
+
+    for (const auto& property : {legacyMidiPcEnabledProperty, midiPcChannelProperty, legacyBankProperty,
+                                 legacyUserSlotProperty, baselineProperty})
+        newTree.removeProperty (property, nullptr);
+
+    const auto topologyTree = newTree.getChildWithName (topologyType);
+    const int slot = juce::jlimit (0, numSlots - 1, (int) state.getProperty (selectedPresetIndexProperty, 0));
+
+    parameters.replaceState (newTree);
+    currentProgram.store (slot);
+
+    const auto setDirectMidiQuietly = [directMidi] (float plain)
+    {
+        if (directMidi == nullptr)
+            return;
+        const auto normalised = directMidi->convertTo0to1 (plain);
+        if (directMidi->getValue() != normalised)
+        {
+            directMidi->setValue (normalised);
+            // Keeps the tree's raw value in step; the value normally matches already,
+            // because the new tree carried it.
+            directMidi->sendValueChangedMessageToListeners (normalised);
+        }
+    };
+
+    if (! fromHost)
+    {
+        setDirectMidiQuietly (rememberedDirectMidi);
+    }
+    else
+    {
+        if (isLegacy)
+            setDirectMidiQuietly (legacyDirectMidi ? 1.0f : 0.0f);
+        midiPcChannel.store (juce::jlimit (0, maxMidiChannel, (int) state.getProperty (midiPcChannelProperty, 0)));
+    }
+
+    if (! topologyTree.isValid())
+    {
+        topologyStore.store (OstrelDelayPresets::presetTopologies()[(size_t) slot]);
+    }
+    else
+    {
+        OstrelDelayTopology topology;
+        for (int line = 0; line < numLines; ++line)
+        {
+            auto& t = topology.lines[(size_t) line];
+            t.input = (int) topologyTree.getProperty (topologyProperty ("input", line), -1);
+            t.groupStart = (int) topologyTree.getProperty (topologyProperty ("groupStart", line), -1);
+            t.groupEnd = (int) topologyTree.getProperty (topologyProperty ("groupEnd", line), -1);
+            t.sync = (int) topologyTree.getProperty (topologyProperty ("sync", line), -1);
+            t.syncPhase = (float) (double) topologyTree.getProperty (topologyProperty ("syncPhase", line), 0.0);
+        }
+        topologyStore.store (topology);
+    }
+
+    if (fromHost && state.hasProperty (baselineProperty))
+    {
+        presetBaselineSignature.store ((uint64_t) (juce::int64) state.getProperty (baselineProperty));
+    }
+    else
+    {
+        setSoundBaselineFromCurrent();
+    }
+    return true;
+}
+
+void OstrelDelayAudioProcessor::setSoundBaselineFromCurrent()
+{
+    presetBaselineSignature.store (calculateCurrentSoundSignature());
+    externalPresetLoaded.store (false);
+    const juce::ScopedLock lock (externalPresetLock);
+    externalPresetName.clear();
+}
+
+void OstrelDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = createCompleteState (true);
+    if (! state.isValid())
+        return;
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void OstrelDelayAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName ("PARAMETERS"))
+            restoreCompleteState (juce::ValueTree::fromXml (*xml), true);
+}
+
+uint64_t OstrelDelayAudioProcessor::calculateCurrentSoundSignature() const
+{
+    SoundSignature signature;
+    const auto plain = [] (const std::atomic<float>* handle) { return handle != nullptr ? handle->load() : 0.0f; };
+
+    for (int i = 0; i < numSoundGlobals; ++i)
+        signature.addFloat (plain (globalHandles[(size_t) i]));
+
+    for (const auto& line : lineHandles)
+        for (const auto* handle : line)
+            signature.addFloat (plain (handle));
+
+    for (const auto& t : topologyStore.load().lines)
+    {
+        signature.addInt (t.input);
+        signature.addInt (t.groupStart);
+        signature.addInt (t.groupEnd);
+        signature.addInt (t.sync);
+        signature.addFloat (t.syncPhase);
+    }
+    return signature.value();
+}
+
+bool OstrelDelayAudioProcessor::isSoundModified() const
+{
+    return externalPresetLoaded.load() || calculateCurrentSoundSignature() != presetBaselineSignature.load();
+}

@@ -1,0 +1,270 @@
+#include "PluginProcessor.h"
+
+namespace
+{
+using namespace OstrelDelayParameters;
+
+// A switch or two-way choice counts as on from half its range up.
+constexpr float switchThreshold = 0.5f;
+constexpr double constructionSampleRate = 44100.0;
+
+float readOr (const std::atomic<float>* handle, float fallback) noexcept
+{
+    return handle != nullptr ? handle->load (std::memory_order_relaxed) : fallback;
+}
+} // namespace
+
+OstrelDelayAudioProcessor::OstrelDelayAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
+{
+    for (size_t i = 0; i < globalIds.size(); ++i)
+        globalHandles[i] = parameters.getRawParameterValue (globalIds[i]);
+
+    for (int line = 0; line < numLines; ++line)
+        for (int p = 0; p < numLineParameters; ++p)
+            lineHandles[(size_t) line][(size_t) p] = parameters.getRawParameterValue (
+                lineParameterId (line, (LineParameter) p));
+
+    loadPresetSlot (0);
+    startTimer (slotServicePollMs);
+}
+
+OstrelDelayAudioProcessor::~OstrelDelayAudioProcessor()
+{
+    stopTimer();
+    cancelPendingUpdate();
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout OstrelDelayAudioProcessor::createParameterLayout()
+{
+    return OstrelDelayParameters::createParameterLayout();
+}
+
+const juce::String OstrelDelayAudioProcessor::getName() const { return "Ostrel Delay"; }
+double OstrelDelayAudioProcessor::getTailLengthSeconds() const { return tailSeconds; }
+bool OstrelDelayAudioProcessor::acceptsMidi() const { return true; }
+bool OstrelDelayAudioProcessor::producesMidi() const { return false; }
+bool OstrelDelayAudioProcessor::isMidiEffect() const { return false; }
+bool OstrelDelayAudioProcessor::hasEditor() const { return true; }
+
+bool OstrelDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
+    { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
+
+    return monoOrStereo (layouts.getMainInputChannelSet()) && monoOrStereo (layouts.getMainOutputChannelSet());
+}
+
+// ---- audio --------------------------------------------------------------------------
+
+void OstrelDelayAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    engine.prepare (sampleRate);
+}
+
+void OstrelDelayAudioProcessor::releaseResources() { engine.reset(); }
+
+void OstrelDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    handleMidiProgramChanges (midi);
+
+    GlobalParameters globals;
+    std::array<DelayLineParameters, numLines> lines;
+    readParameterSnapshot (globals, lines);
+
+    engine.beginBlock (globals, lines, topologyStore.load());
+    engine.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), getTotalNumInputChannels(),
+                    getTotalNumOutputChannels(), buffer.getNumSamples());
+}
+
+void OstrelDelayAudioProcessor::readParameterSnapshot (GlobalParameters& g,
+                                                       std::array<DelayLineParameters, 8>& lines) const noexcept
+{
+    g.inputGainDb = readOr (globalHandles[0], 0.0f);
+    g.mixPercent = readOr (globalHandles[1], 35.0f);
+    g.outputGainDb = readOr (globalHandles[2], 0.0f);
+    g.timeScalePercent = readOr (globalHandles[3], 100.0f);
+    g.feedbackScalePercent = readOr (globalHandles[4], 100.0f);
+    g.modDepthScalePercent = readOr (globalHandles[5], 100.0f);
+    g.stereoWidthPercent = readOr (globalHandles[6], 100.0f);
+    g.effectLevelPercent = readOr (globalHandles[7], 100.0f);
+    g.directLevelPercent = readOr (globalHandles[8], 100.0f);
+    g.directPanPercent = readOr (globalHandles[9], 0.0f);
+
+    for (size_t line = 0; line < lines.size(); ++line)
+    {
+        const auto& h = lineHandles[line];
+        auto& r = lines[line];
+        const auto& d = defaultLines[line];
+        r.enabled = readOr (h[lineEnabled], 1.0f) >= switchThreshold;
+        r.timeMs = readOr (h[lineTime], d.timeMs);
+        r.feedback = readOr (h[lineFeedback], d.feedbackPercent) * 0.01f;
+        r.level = readOr (h[lineLevel], d.levelPercent) * 0.01f;
+        r.pan = readOr (h[linePan], d.panPercent) * 0.01f;
+        r.modRateHz = readOr (h[lineModRate], d.modRateHz);
+        r.modDepthMs = readOr (h[lineModDepth], d.modDepthMs);
+        r.lowCut = readOr (h[lineLowCut], 0.0f);
+        r.highCut = readOr (h[lineHighCut], 0.0f);
+        r.phaseReverse = readOr (h[linePhase], 0.0f) >= switchThreshold;
+        const auto wave = readOr (h[lineWave], 0.0f);
+        // Truncation of a non-finite or huge value would be undefined; the voice clamps to 0..3.
+        r.wave = std::isfinite (wave) ? (int32_t) juce::jlimit (-1.0f, 4.0f, wave) : 0;
+        r.tap = readOr (h[lineTap], 100.0f) * 0.01f;
+    }
+}
+
+// ---- MIDI program change, audio thread ------------------------------------------------
+
+bool OstrelDelayAudioProcessor::isDirectMidiEnabled() const noexcept
+{
+    const auto* handle = globalHandles[(size_t) numGlobalParameters - 1];
+    return handle != nullptr && handle->load (std::memory_order_relaxed) >= switchThreshold;
+}
+
+void OstrelDelayAudioProcessor::publishReport (uint32_t sequence, uint32_t channel, uint32_t program,
+                                               uint32_t code) noexcept
+{
+    midiPcReport.store (ProgramChangeReport{sequence, channel, program, code}.pack());
+}
+
+void OstrelDelayAudioProcessor::handleMidiProgramChanges (const juce::MidiBuffer& midi) noexcept
+{
+    if (midi.isEmpty())
+        return;
+
+    const bool enabled = isDirectMidiEnabled();
+    const int channelFilter = midiPcChannel.load();
+    int requestedProgram = -1;
+    uint32_t requestCount = 0;
+
+    for (const auto event : midi)
+    {
+        // Raw bytes only: building a MidiMessage could allocate for long events.
+        if (event.numBytes < 2 || (event.data[0] & 0xf0) != 0xc0)
+            continue;
+
+        const auto channel = (uint32_t) (event.data[0] & 0x0f) + 1;
+        const int dataByte = event.data[1];
+        const auto reportedProgram = dataByte >= 128 ? ProgramChangeReport::noProgram : (uint32_t) dataByte;
+
+        if (! enabled)
+        {
+            publishReport (++midiPcReportSequence, 0, ProgramChangeReport::noProgram,
+                           ProgramChangeReport::switchedOff);
+            continue;
+        }
+
+        const auto count = ++programChangeCount;
+        lastProgramChangeCount.store (count);
+        const auto sequence = ++midiPcReportSequence;
+
+        if (channelFilter != 0 && (int) channel != channelFilter)
+        {
+            publishReport (sequence, channel, reportedProgram, ProgramChangeReport::ignoredOrFailed);
+            continue;
+        }
+
+        publishReport (sequence, channel, reportedProgram, ProgramChangeReport::receivedAndRequested);
+        pendingRequestChannel.store (channel);
+        requestCount = count;
+        requestedProgram = dataByte;
+    }
+
+    // Within one block only the last accepted program change counts.
+    if (requestedProgram >= 0 && requestedProgram < numSlots)
+    {
+        pendingRequestCount.store (requestCount);
+        pendingProgram.store (requestedProgram);
+        requestSlotService();
+    }
+}
+
+void OstrelDelayAudioProcessor::requestSlotService() noexcept
+{
+    // Posting a message takes the message queue's lock and may allocate, so only the
+    // message thread posts; any other thread (the audio thread above all) raises a flag
+    // that the message thread's timer serves within a few milliseconds.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        triggerAsyncUpdate();
+    else
+        slotServiceRequested.store (true, std::memory_order_release);
+}
+
+void OstrelDelayAudioProcessor::timerCallback()
+{
+    if (slotServiceRequested.exchange (false, std::memory_order_acq_rel))
+        handleAsyncUpdate();
+}
+
+// ---- editor support -------------------------------------------------------------------
+
+int OstrelDelayAudioProcessor::getCurrentProgramIndex() const noexcept
+{
+    return juce::jlimit (0, numSlots - 1, currentProgram.load());
+}
+
+void OstrelDelayAudioProcessor::setMidiPcChannel (int channel) noexcept
+{
+    midiPcChannel.store (juce::jlimit (0, maxMidiChannel, channel));
+}
+
+juce::String OstrelDelayAudioProcessor::getExternalPresetName() const
+{
+    const juce::ScopedLock lock (externalPresetLock);
+    return externalPresetName;
+}
+
+juce::AudioProcessorEditor* OstrelDelayAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+// ---- topology edits (message thread) ----------------------------------------------------
+
+bool OstrelDelayAudioProcessor::storeTopologyEdit (const OstrelDelayTopology& edited, bool accepted)
+{
+    if (! accepted)
+        return false;
+
+    if (edited != topologyStore.load())
+    {
+        topologyStore.store (edited);
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    }
+    return true;
+}
+
+bool OstrelDelayAudioProcessor::setLineInput (int line, int input)
+{
+    auto t = topologyStore.load();
+    const bool accepted = TopologyEdits::setInput (t, line, input);
+    return storeTopologyEdit (t, accepted);
+}
+
+bool OstrelDelayAudioProcessor::setLineGroup (int line, int groupStart, int groupEnd)
+{
+    auto t = topologyStore.load();
+    const bool accepted = TopologyEdits::setGroup (t, line, groupStart, groupEnd);
+    return storeTopologyEdit (t, accepted);
+}
+
+bool OstrelDelayAudioProcessor::setLineSync (int line, int sync)
+{
+    auto t = topologyStore.load();
+    const bool accepted = TopologyEdits::setSync (t, line, sync);
+    return storeTopologyEdit (t, accepted);
+}
+
+bool OstrelDelayAudioProcessor::setLineSyncPhase (int line, float syncPhase)
+{
+    auto t = topologyStore.load();
+    const bool accepted = TopologyEdits::setSyncPhase (t, line, syncPhase);
+    return storeTopologyEdit (t, accepted);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new OstrelDelayAudioProcessor(); }

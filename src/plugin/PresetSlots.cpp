@@ -1,0 +1,184 @@
+// Slot selection: factory and override loads, slot names, the host's program list and
+// the serving of slot requests from the host and from MIDI.
+
+#include "PluginProcessor.h"
+#include "../presets/OstrelDelayPresets.h"
+#include "../presets/OstrelDelayUserPresets.h"
+
+namespace
+{
+using namespace OstrelDelayParameters;
+
+bool isSlot (int slot) { return slot >= 0 && slot < OstrelDelayAudioProcessor::numSlots; }
+
+std::array<float, numLineParameters> lineValues (const PresetLine& line)
+{
+    return {line.enabled ? 1.0f : 0.0f, line.time, line.level, line.pan, line.feedback, line.modRate,
+            line.modDepth, line.lowCut, line.highCut, line.phase ? 1.0f : 0.0f, (float) line.wave, line.tap};
+}
+} // namespace
+
+void OstrelDelayAudioProcessor::setParameterNotifyingHost (const juce::String& id, float plainValue)
+{
+    if (auto* parameter = parameters.getParameter (id))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        parameter->endChangeGesture();
+    }
+}
+
+void OstrelDelayAudioProcessor::applyShippedPresetSlot (int slot)
+{
+    slot = juce::jlimit (0, numSlots - 1, slot);
+    currentProgram.store (slot);
+    topologyStore.store (OstrelDelayPresets::presetTopologies()[(size_t) slot]);
+
+    const auto& preset = OstrelDelayPresets::presets()[(size_t) slot];
+    const std::array<float, numSoundGlobals> globals{preset.inputGain,     preset.mix,         preset.outputGain,
+                                                     preset.timeScale,     preset.feedbackScale,
+                                                     preset.modDepthScale, preset.stereoWidth, preset.effectLevel,
+                                                     preset.directLevel,   preset.directPan};
+    for (int i = 0; i < numSoundGlobals; ++i)
+        setParameterNotifyingHost (globalIds[(size_t) i], globals[(size_t) i]);
+
+    for (int line = 0; line < numLines; ++line)
+    {
+        const auto values = lineValues (preset.lines[(size_t) line]);
+        for (int p = 0; p < numLineParameters; ++p)
+            setParameterNotifyingHost (lineParameterId (line, (LineParameter) p), values[(size_t) p]);
+    }
+
+    setSoundBaselineFromCurrent();
+}
+
+bool OstrelDelayAudioProcessor::loadPresetSlot (int slot)
+{
+    if (! isSlot (slot))
+        return false;
+
+    juce::ValueTree overrideTree;
+    const bool usedOverride = OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree)
+                              && overrideTree.getType() == parameters.state.getType()
+                              && overrideTree.getChildWithName ("TOPOLOGY").isValid()
+                              && restoreCompleteState (overrideTree, false);
+    if (usedOverride)
+    {
+        currentProgram.store (slot);
+        setSoundBaselineFromCurrent();
+    }
+    else
+    {
+        applyShippedPresetSlot (slot);
+    }
+
+    notifyHostProgramChanged();
+    return true;
+}
+
+void OstrelDelayAudioProcessor::notifyHostProgramChanged()
+{
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+juce::String OstrelDelayAudioProcessor::getPresetSlotName (int slot) const
+{
+    if (! isSlot (slot))
+        return {};
+
+    if (externalPresetLoaded.load() && slot == getCurrentProgramIndex())
+    {
+        const auto name = getExternalPresetName();
+        if (name.isNotEmpty())
+            return name;
+    }
+
+    juce::ValueTree overrideTree;
+    if (OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) && overrideTree.getChildWithName ("TOPOLOGY").isValid())
+    {
+        auto name = overrideTree.getProperty ("name").toString().trim();
+        if (name.isEmpty())
+            name = OstrelDelayPresets::slotNumberText (slot);
+        name = name.trim();
+        if (name.isNotEmpty())
+            return name;
+    }
+
+    return OstrelDelayPresets::factoryDisplayName (slot);
+}
+
+bool OstrelDelayAudioProcessor::presetSlotHasOverride (int slot) const
+{
+    return OstrelDelayUserPresets::presetSlotHasOverride (slot);
+}
+
+void OstrelDelayAudioProcessor::markCurrentSoundSavedToSlot (int slot)
+{
+    currentProgram.store (juce::jlimit (0, numSlots - 1, slot));
+    setSoundBaselineFromCurrent();
+    notifyHostProgramChanged();
+}
+
+bool OstrelDelayAudioProcessor::applyExternalPreset (const juce::ValueTree& presetTree, const juce::String& displayName)
+{
+    const auto slot = getCurrentProgramIndex();
+    const auto baseline = presetBaselineSignature.load();
+
+    auto tree = presetTree.createCopy();
+    tree.setProperty ("selectedPresetIndex", slot, nullptr);
+    if (! restoreCompleteState (tree, false))
+        return false;
+
+    // The slot's baseline stays, so the file's sound counts as modified against it.
+    presetBaselineSignature.store (baseline);
+    {
+        const juce::ScopedLock lock (externalPresetLock);
+        externalPresetName = displayName.trim();
+    }
+    externalPresetLoaded.store (true);
+    notifyHostProgramChanged();
+    return true;
+}
+
+// ---- the host's program list ----------------------------------------------------------
+
+int OstrelDelayAudioProcessor::getNumPrograms() { return numSlots; }
+int OstrelDelayAudioProcessor::getCurrentProgram() { return getCurrentProgramIndex(); }
+
+void OstrelDelayAudioProcessor::setCurrentProgram (int index)
+{
+    // A host request replaces any MIDI one, which then gets no report.
+    if (index != pendingProgram.load())
+        pendingRequestCount.store (0);
+    if (! isSlot (index))
+        return;
+    pendingProgram.store (index);
+    requestSlotService();
+}
+
+const juce::String OstrelDelayAudioProcessor::getProgramName (int index)
+{
+    if (! isSlot (index))
+        return {};
+    return juce::String (index + 1).paddedLeft ('0', 3) + "  " + getPresetSlotName (index);
+}
+
+void OstrelDelayAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void OstrelDelayAudioProcessor::handleAsyncUpdate()
+{
+    const int slot = pendingProgram.exchange (-1);
+    const auto requestCount = pendingRequestCount.exchange (0);
+    const auto requestChannel = pendingRequestChannel.exchange (0);
+
+    if (! isSlot (slot))
+        return;
+
+    auto code = (uint32_t) ProgramChangeReport::slotApplied;
+    if (slot != getCurrentProgramIndex() || isSoundModified())
+        code = loadPresetSlot (slot) ? ProgramChangeReport::slotApplied : ProgramChangeReport::ignoredOrFailed;
+
+    if (requestCount != 0 && requestCount == lastProgramChangeCount.load() && isDirectMidiEnabled())
+        publishReport (++midiPcReportSequence, (uint32_t) juce::jlimit (0, maxMidiChannel, (int) requestChannel),
+                       (uint32_t) slot, code);
+}

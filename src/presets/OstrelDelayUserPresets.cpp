@@ -3,6 +3,8 @@
 #include "../plugin/ParameterStateTree.h"
 #include "OstrelDelayPresets.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -75,9 +77,10 @@ bool hasCompleteTopology (const juce::ValueTree& tree)
 }
 
 // Writes the text to a hidden temporary file beside the target and renames it over the
-// target only when every byte reached the disk, so a reader sees the old file or the
-// complete new one. File::replaceWithText would rename a short write too, because it
-// ignores the result of writing the temporary file.
+// target only when every byte was written, so a reader sees the old file or the complete
+// new one. This is what File::replaceWithText does, minus two gaps in JUCE 7: it ignores a
+// failed or short write of the temporary file, and when the rename fails it deletes the
+// target and copies the temporary file over it, which is not all-or-nothing.
 bool replaceFileWithTextAtomically (const juce::File& target, const juce::String& text)
 {
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
@@ -95,7 +98,14 @@ bool replaceFileWithTextAtomically (const juce::File& target, const juce::String
             return false;
     }
 
+   #if JUCE_WINDOWS
+    // ReplaceFile, all-or-nothing on NTFS.
     return temporary.overwriteTargetFileWithTemporary();
+   #else
+    // rename() replaces the target atomically within one file system. The temporary file
+    // is removed by its destructor when this fails.
+    return std::rename (temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+   #endif
 }
 } // namespace
 

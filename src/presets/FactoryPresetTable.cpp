@@ -14,7 +14,7 @@ namespace OstrelDelayFactoryData
 {
 namespace
 {
-const std::array<const char*, OstrelDelayPresets::numSlots> storedNames {
+const std::array<const char*, OstrelDelayPresets::numSlots> storedNames{
     "000 Chorus 1",
     "001 Chorus 2",
     "002 Chorus 3",
@@ -169,13 +169,13 @@ PresetLine L (float time, float level, float pan, float feedback, float modRate,
 }
 
 // A line that is switched off; its slot keeps the empty values.
-const PresetLine off {};
+const PresetLine off{};
 
 // Globals other than the three that vary stay at the neutral values of every slot.
 OstrelDelayPreset P (int slot, float effectLevel, float directLevel, float directPan,
                      std::initializer_list<PresetLine> lines)
 {
-    auto preset = OstrelDelayPresets::emptyPreset (storedNames[(size_t) slot]);
+    auto preset = OstrelDelayPresets::emptyPreset (storedNames[(size_t)slot]);
     preset.effectLevel = effectLevel;
     preset.directLevel = directLevel;
     preset.directPan = directPan;
@@ -189,6 +189,9 @@ OstrelDelayPreset P (int slot, float effectLevel, float directLevel, float direc
 }
 } // namespace
 
+// "slot line input groupStart groupEnd sync syncPhase;" per entry, one slot per row. Some
+// groups are listed on fewer lines than they span; reading completes them.
+// clang-format off
 const char* const topologyRecordText =
     "27 1 -1 -1 -1 0 0.01; 27 3 -1 -1 -1 2 0.01; 27 5 -1 -1 -1 4 0.01; 27 7 -1 -1 -1 6 0.01;\n"
     "28 1 -1 -1 -1 0 0.01; 28 3 -1 -1 -1 2 0.01; 28 5 -1 -1 -1 4 0.01; 28 7 -1 -1 -1 6 0.01;\n"
@@ -234,6 +237,7 @@ const char* const topologyRecordText =
     "84 0 -1 0 3 -1 0.00; 84 1 -1 0 3 -1 0.00; 84 2 -1 0 3 -1 0.00; 84 3 -1 0 3 -1 0.00;\n"
     "85 1 -1 -1 -1 0 0.01;\n"
     "89 7 0 -1 -1 -1 0.00;\n";
+// clang-format on
 
 std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
 {

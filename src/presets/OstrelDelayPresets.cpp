@@ -15,7 +15,10 @@ namespace
 constexpr int numLines = OstrelDelayTopology::numLines;
 constexpr int fieldsPerRecord = 7;
 
-bool isSeparator (char c) { return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSeparator (char c)
+{
+    return c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 // One whole token as a decimal integer; anything else (a fraction, trailing letters,
 // overflow) makes the record malformed.
@@ -32,9 +35,9 @@ bool parseFraction (const std::string& token, float& value)
     errno = 0;
     char* end = nullptr;
     const double parsed = std::strtod (token.c_str(), &end);
-    if (end == token.c_str() || *end != 0 || errno != 0 || ! std::isfinite (parsed))
+    if (end == token.c_str() || *end != 0 || errno != 0 || !std::isfinite (parsed))
         return false;
-    value = (float) parsed;
+    value = (float)parsed;
     return true;
 }
 
@@ -48,7 +51,7 @@ void applyRecord (const std::string& record, std::array<OstrelDelayTopology, num
     {
         if (isSeparator (c))
         {
-            if (! token.empty())
+            if (!token.empty())
                 tokens.push_back (token);
             token.clear();
         }
@@ -57,19 +60,19 @@ void applyRecord (const std::string& record, std::array<OstrelDelayTopology, num
             token += c;
         }
     }
-    if (! token.empty())
+    if (!token.empty())
         tokens.push_back (token);
 
-    if (tokens.size() != (size_t) fieldsPerRecord)
+    if (tokens.size() != (size_t)fieldsPerRecord)
         return;
 
     long numbers[6] = {};
     for (int i = 0; i < 6; ++i)
-        if (! parseInteger (tokens[(size_t) i], numbers[i]))
+        if (!parseInteger (tokens[(size_t)i], numbers[i]))
             return;
 
     float syncPhase = 0.0f;
-    if (! parseFraction (tokens[6], syncPhase))
+    if (!parseFraction (tokens[6], syncPhase))
         return;
 
     const long slot = numbers[0];
@@ -77,11 +80,11 @@ void applyRecord (const std::string& record, std::array<OstrelDelayTopology, num
     if (slot < 0 || slot >= numSlots || line < 0 || line >= numLines)
         return;
 
-    auto& entry = topologies[(size_t) slot].lines[(size_t) line];
-    entry.input = (int32_t) numbers[2];
-    entry.groupStart = (int32_t) numbers[3];
-    entry.groupEnd = (int32_t) numbers[4];
-    entry.sync = (int32_t) numbers[5];
+    auto& entry = topologies[(size_t)slot].lines[(size_t)line];
+    entry.input = (int32_t)numbers[2];
+    entry.groupStart = (int32_t)numbers[3];
+    entry.groupEnd = (int32_t)numbers[4];
+    entry.sync = (int32_t)numbers[5];
     entry.syncPhase = syncPhase;
 }
 
@@ -90,15 +93,15 @@ void completeGroups (OstrelDelayTopology& topology)
 {
     for (int line = 0; line < numLines; ++line)
     {
-        const auto start = topology.lines[(size_t) line].groupStart;
-        const auto end = topology.lines[(size_t) line].groupEnd;
+        const auto start = topology.lines[(size_t)line].groupStart;
+        const auto end = topology.lines[(size_t)line].groupEnd;
 
         if (start >= 0 && start < end && end < numLines)
         {
             for (int member = start; member <= end; ++member)
             {
-                topology.lines[(size_t) member].groupStart = start;
-                topology.lines[(size_t) member].groupEnd = end;
+                topology.lines[(size_t)member].groupStart = start;
+                topology.lines[(size_t)member].groupEnd = end;
             }
         }
     }
@@ -121,14 +124,14 @@ OstrelDelayPreset emptyPreset (const juce::String& name)
     preset.directPan = 0.0f;
 
     for (auto& line : preset.lines)
-        line = PresetLine {}; // all off, at the bottom of every range
+        line = PresetLine{}; // all off, at the bottom of every range
 
     return preset;
 }
 
 std::array<OstrelDelayTopology, numSlots> parseTopologyRecords (const char* text)
 {
-    std::array<OstrelDelayTopology, numSlots> topologies {};
+    std::array<OstrelDelayTopology, numSlots> topologies{};
 
     if (text != nullptr)
     {
@@ -167,18 +170,21 @@ const std::array<OstrelDelayTopology, numSlots>& presetTopologies()
     return table;
 }
 
-juce::String slotNumberText (int slot) { return juce::String (slot).paddedLeft ('0', 3); }
+juce::String slotNumberText (int slot)
+{
+    return juce::String (slot).paddedLeft ('0', 3);
+}
 
 juce::String factoryDisplayName (int slot)
 {
     if (slot < 0 || slot >= numSlots)
         return {};
 
-    auto name = presets()[(size_t) slot].name.trim();
+    auto name = presets()[(size_t)slot].name.trim();
     const auto prefix = slotNumberText (slot);
 
     // Byte comparison over the prefix, then the whitespace after it goes too.
-    if (name.toStdString().compare (0, (size_t) prefix.getNumBytesAsUTF8(), prefix.toStdString()) == 0)
+    if (name.toStdString().compare (0, (size_t)prefix.getNumBytesAsUTF8(), prefix.toStdString()) == 0)
         name = name.substring (prefix.length()).trimStart();
 
     return name.isNotEmpty() ? name : juce::String ("Init");

@@ -27,7 +27,10 @@ const char* const unreadableFileMessage = "Select a readable Ostrel Delay preset
 const char* const malformedFileMessage = "The preset file is malformed or unreadable.";
 const char* const incompleteFileMessage = "The file is not a complete Ostrel Delay preset.";
 
-bool isValidSlot (int slot) { return slot >= 0 && slot < numSlots; }
+bool isValidSlot (int slot)
+{
+    return slot >= 0 && slot < numSlots;
+}
 
 bool containsPathIgnoringCase (const juce::Array<juce::File>& files, const juce::File& file)
 {
@@ -47,16 +50,16 @@ bool fileNameSortsBefore (const juce::File& a, const juce::File& b)
 // fallback too, so "1abc" is not taken for 1.
 int readIntegerProperty (const juce::ValueTree& tree, const juce::Identifier& property, int fallback)
 {
-    if (! tree.hasProperty (property))
+    if (!tree.hasProperty (property))
         return fallback;
 
     const auto& value = tree.getProperty (property);
     if (value.isInt() || value.isInt64() || value.isBool())
-        return (int) value;
+        return (int)value;
 
     const auto text = value.toString().trim();
     const auto digits = text.startsWithChar ('-') ? text.substring (1) : text;
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 9)
+    if (digits.isEmpty() || !digits.containsOnly ("0123456789") || digits.length() > 9)
         return fallback;
 
     return text.getIntValue();
@@ -65,12 +68,12 @@ int readIntegerProperty (const juce::ValueTree& tree, const juce::Identifier& pr
 bool hasCompleteTopology (const juce::ValueTree& tree)
 {
     const auto topology = tree.getChildWithName (topologyType);
-    if (! topology.isValid())
+    if (!topology.isValid())
         return false;
 
     for (int n = 1; n <= OstrelDelayTopology::numLines; ++n)
-        for (const char* field : { "input", "groupStart", "groupEnd", "sync", "syncPhase" })
-            if (! topology.hasProperty (juce::Identifier (field + juce::String (n))))
+        for (const char* field : {"input", "groupStart", "groupEnd", "sync", "syncPhase"})
+            if (!topology.hasProperty (juce::Identifier (field + juce::String (n))))
                 return false;
 
     return true;
@@ -90,7 +93,7 @@ bool replaceFileWithTextAtomically (const juce::File& target, const juce::String
         if (out.failedToOpen())
             return false;
 
-        if (! out.writeText (text, false, false, "\n"))
+        if (!out.writeText (text, false, false, "\n"))
             return false;
 
         out.flush();
@@ -98,14 +101,15 @@ bool replaceFileWithTextAtomically (const juce::File& target, const juce::String
             return false;
     }
 
-   #if JUCE_WINDOWS
+#if JUCE_WINDOWS
     // ReplaceFile, all-or-nothing on NTFS.
     return temporary.overwriteTargetFileWithTemporary();
-   #else
+#else
     // rename() replaces the target atomically within one file system. The temporary file
     // is removed by its destructor when this fails.
-    return std::rename (temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
-   #endif
+    return std::rename (temporary.getFile().getFullPathName().toRawUTF8(),
+                        target.getFullPathName().toRawUTF8()) == 0;
+#endif
 }
 } // namespace
 
@@ -122,7 +126,7 @@ juce::File getPresetDirectory()
 juce::Array<juce::File> getPresetFilesForSlot (int slot)
 {
     juce::Array<juce::File> files;
-    if (! isValidSlot (slot))
+    if (!isValidSlot (slot))
         return files;
 
     const auto folder = getPresetDirectory();
@@ -132,7 +136,7 @@ juce::Array<juce::File> getPresetFilesForSlot (int slot)
     if (canonical.existsAsFile())
         files.add (canonical);
 
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         return files;
 
     // Direct children only: a file in a subfolder never serves a slot.
@@ -140,7 +144,7 @@ juce::Array<juce::File> getPresetFilesForSlot (int slot)
     std::sort (named.begin(), named.end(), fileNameSortsBefore);
 
     for (const auto& file : named)
-        if (file.existsAsFile() && ! containsPathIgnoringCase (files, file))
+        if (file.existsAsFile() && !containsPathIgnoringCase (files, file))
             files.add (file);
 
     return files;
@@ -148,7 +152,7 @@ juce::Array<juce::File> getPresetFilesForSlot (int slot)
 
 juce::File getPresetFile (int slot)
 {
-    if (! isValidSlot (slot))
+    if (!isValidSlot (slot))
         return {};
 
     juce::File best;
@@ -160,7 +164,7 @@ juce::File getPresetFile (int slot)
         // A file that cannot be examined reads as time 0 (JUCE reports the epoch).
         const auto time = file.getLastModificationTime().toMilliseconds();
 
-        if (! haveBest || time > bestTime || (time == bestTime && fileNameSortsBefore (file, best)))
+        if (!haveBest || time > bestTime || (time == bestTime && fileNameSortsBefore (file, best)))
         {
             best = file;
             bestTime = time;
@@ -177,11 +181,11 @@ juce::File getPresetFile (int slot)
 bool loadPresetSlot (int slot, juce::ValueTree& result)
 {
     result = juce::ValueTree();
-    if (! isValidSlot (slot))
+    if (!isValidSlot (slot))
         return false;
 
     const auto file = getPresetFile (slot);
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return false;
 
     const auto xml = juce::XmlDocument::parse (file);
@@ -189,7 +193,7 @@ bool loadPresetSlot (int slot, juce::ValueTree& result)
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
-    if (! tree.isValid())
+    if (!tree.isValid())
         return false;
 
     result = tree;
@@ -207,7 +211,7 @@ juce::Array<juce::File> getAllPresetOverrideFiles()
     juce::Array<juce::File> all;
     for (int slot = 0; slot < numSlots; ++slot)
         for (const auto& file : getPresetFilesForSlot (slot))
-            if (! containsPathIgnoringCase (all, file))
+            if (!containsPathIgnoringCase (all, file))
                 all.add (file);
     return all;
 }
@@ -217,8 +221,9 @@ bool removePresetFilesAsOneOperation (const juce::Array<juce::File>& files)
     if (files.isEmpty())
         return true;
 
-    const auto staging = getPresetDirectory().getChildFile (".restore-" + juce::Uuid().toString().toLowerCase());
-    if (staging.exists() || staging.createDirectory().failed() || ! staging.isDirectory())
+    const auto staging =
+        getPresetDirectory().getChildFile (".restore-" + juce::Uuid().toString().toLowerCase());
+    if (staging.exists() || staging.createDirectory().failed() || !staging.isDirectory())
         return false;
 
     struct StagedFile
@@ -227,7 +232,7 @@ bool removePresetFilesAsOneOperation (const juce::Array<juce::File>& files)
         juce::File staged;
     };
     std::vector<StagedFile> moved;
-    moved.reserve ((size_t) files.size());
+    moved.reserve ((size_t)files.size());
 
     for (const auto& file : files)
     {
@@ -235,9 +240,9 @@ bool removePresetFilesAsOneOperation (const juce::Array<juce::File>& files)
 
         // A staged name that is taken (two listed files with one name) would be
         // overwritten by the move, so it counts as a failed move.
-        const bool ok = ! staged.exists() && file.getFullPathName().isNotEmpty() && file.moveFileTo (staged);
+        const bool ok = !staged.exists() && file.getFullPathName().isNotEmpty() && file.moveFileTo (staged);
 
-        if (! ok)
+        if (!ok)
         {
             bool allRestored = true;
             for (auto it = moved.rbegin(); it != moved.rend(); ++it)
@@ -250,7 +255,7 @@ bool removePresetFilesAsOneOperation (const juce::Array<juce::File>& files)
             return false;
         }
 
-        moved.push_back ({ file, staged });
+        moved.push_back ({file, staged});
     }
 
     staging.deleteRecursively();
@@ -264,7 +269,7 @@ juce::String makeFileTitle (const juce::String& displayName)
     // Tab, CR and LF become spaces; so does every other control character, which a
     // file name should never carry either.
     juce::String cleaned;
-    for (auto p = title.getCharPointer(); ! p.isEmpty();)
+    for (auto p = title.getCharPointer(); !p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
         cleaned += (c < 0x20 || c == 0x7f) ? juce::juce_wchar (' ') : c;
@@ -285,12 +290,13 @@ juce::String makeFileTitle (const juce::String& displayName)
 
 bool savePresetToSlot (int slot, const juce::String& displayName, const juce::ValueTree& presetFormTree)
 {
-    if (! isValidSlot (slot) || ! presetFormTree.isValid())
+    if (!isValidSlot (slot) || !presetFormTree.isValid())
         return false;
 
     const auto folder = getPresetDirectory();
     const auto title = makeFileTitle (displayName);
-    const auto target = folder.getChildFile (OstrelDelayPresets::slotNumberText (slot) + " - " + title + fileExtension);
+    const auto target =
+        folder.getChildFile (OstrelDelayPresets::slotNumberText (slot) + " - " + title + fileExtension);
 
     // The title can never leave the folder, but a save must never write elsewhere.
     if (target.getFullPathName().isEmpty() || target.getParentDirectory() != folder)
@@ -308,12 +314,12 @@ bool savePresetToSlot (int slot, const juce::String& displayName, const juce::Va
     if (xml == nullptr)
         return false;
 
-    if (! replaceFileWithTextAtomically (target, xml->toString()))
+    if (!replaceFileWithTextAtomically (target, xml->toString()))
         return false;
 
     // The new file is the newest, so it serves the slot even if a delete fails.
     for (const auto& other : getPresetFilesForSlot (slot))
-        if (! other.getFullPathName().equalsIgnoreCase (target.getFullPathName()))
+        if (!other.getFullPathName().equalsIgnoreCase (target.getFullPathName()))
             other.deleteFile();
 
     return true;
@@ -323,7 +329,7 @@ ExternalPresetCheck checkExternalPresetFile (const juce::File& file, const juce:
 {
     ExternalPresetCheck check;
 
-    if (! file.existsAsFile() || ! file.getFileExtension().equalsIgnoreCase (fileExtension))
+    if (!file.existsAsFile() || !file.getFileExtension().equalsIgnoreCase (fileExtension))
     {
         check.message = unreadableFileMessage;
         return check;
@@ -340,8 +346,8 @@ ExternalPresetCheck checkExternalPresetFile (const juce::File& file, const juce:
     const auto name = tree.isValid() ? tree.getProperty (nameProperty).toString().trim() : juce::String();
     const auto slot = readIntegerProperty (tree, slotProperty, -1);
 
-    if (! tree.isValid() || readIntegerProperty (tree, formatVersionProperty, -1) != presetFormatVersion
-        || ! isValidSlot (slot) || name.isEmpty())
+    if (!tree.isValid() || readIntegerProperty (tree, formatVersionProperty, -1) != presetFormatVersion ||
+        !isValidSlot (slot) || name.isEmpty())
     {
         check.message = incompleteFileMessage;
         return check;
@@ -351,14 +357,14 @@ ExternalPresetCheck checkExternalPresetFile (const juce::File& file, const juce:
 
     for (const auto& child : currentPresetForm)
     {
-        if (! complete)
+        if (!complete)
             break;
         const auto id = child.getProperty (idProperty).toString();
-        if (id.isNotEmpty() && ! ParameterStateTree::valueTreeHasParameterState (tree, id))
+        if (id.isNotEmpty() && !ParameterStateTree::valueTreeHasParameterState (tree, id))
             complete = false;
     }
 
-    if (! complete)
+    if (!complete)
     {
         check.message = incompleteFileMessage;
         return check;

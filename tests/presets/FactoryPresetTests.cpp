@@ -12,36 +12,97 @@ namespace
 {
 using OstrelDelayPresets::numSlots;
 
-const std::vector<std::string> expectedTitles {
-    "Chorus 1", "Chorus 2", "Chorus 3", "Chorus 4", "Chorus 5", "Chorus 6", "Chorus 7", "Chorus 8",
-    "Chorus 9", "Chorus 10", "Chorus 11", "Chorus 12", "Stereo Enhanced Lead Solo Patch 1",
-    "Stereo Enhanced Lead Solo Patch 2", "Stereo Enhanced Lead Solo Patch 3", "Stereo Enhanced Lead Solo Patch 4",
-    "Stereo Enhanced Lead Solo Patch 5", "Stereo Enhanced Lead Solo Patch 6", "Stereo Enhanced Lead Solo Patch 7",
-    "Stereo Enhanced Lead Solo Patch 8", "Stereo Enhanced Lead Solo Patch 9", "Volume Pedal Swell FX 1",
-    "Volume Pedal Swell FX 2", "Single Source Point Stereo Microphone + Echos",
-    "Vintage Echo 1", "Vintage Echo 2", "Vintage Echo 3",
+const std::vector<std::string> expectedTitles{
+    "Chorus 1",
+    "Chorus 2",
+    "Chorus 3",
+    "Chorus 4",
+    "Chorus 5",
+    "Chorus 6",
+    "Chorus 7",
+    "Chorus 8",
+    "Chorus 9",
+    "Chorus 10",
+    "Chorus 11",
+    "Chorus 12",
+    "Stereo Enhanced Lead Solo Patch 1",
+    "Stereo Enhanced Lead Solo Patch 2",
+    "Stereo Enhanced Lead Solo Patch 3",
+    "Stereo Enhanced Lead Solo Patch 4",
+    "Stereo Enhanced Lead Solo Patch 5",
+    "Stereo Enhanced Lead Solo Patch 6",
+    "Stereo Enhanced Lead Solo Patch 7",
+    "Stereo Enhanced Lead Solo Patch 8",
+    "Stereo Enhanced Lead Solo Patch 9",
+    "Volume Pedal Swell FX 1",
+    "Volume Pedal Swell FX 2",
+    "Single Source Point Stereo Microphone + Echos",
+    "Vintage Echo 1",
+    "Vintage Echo 2",
+    "Vintage Echo 3",
     "Reverse Phase 4-Band Stereo Chorus 1 (Sine Wave Modulation)",
-    "Reverse Phase 4-Band Stereo Chorus 2 (Triangle Wave Modulation)", "6-Band Chorus + Stereo Delay",
-    "8-Band Chorus 1 (AC: Stereo Effect)", "8-Band Chorus 2",
-    "Rotary Chorus (AC: Rotary Speed)", "Flanger Chorus (AC: Flanger Feedback)", "Stereo Flanger + Stereo Delay",
-    "Delay Chorus", "Stereo Multi-Delay (Doubling + Medium Delay + Long Delay)", "Stereo Filter Delay + Chorus",
-    "Reverse Phase Stereo Multi-Delay", "Short + Long Delay for Distortion Solo (AC: Long Delay Feedback)",
-    "8-Tap Multi Tap Delay", "Reverse Delay", "Multi Tap Pan Delay (AC: Delay Time)", "Multi Tap Ping-Pong Delay",
-    "Volume Style Delay (AC: Delay Time)", "3-Head Monaural Tape Echo (AC: Tape Speed)",
-    "4-Head Monaural Tape Echo (AC: Tape Speed)", "5-Head Monaural Tape Echo (AC: Tape Speed)",
-    "Stereo Doubling", "Stereo Slapback Delay", "Tremolo Chorus (AC: Speed)", "Simple Stereo Chorus 1",
-    "Simple Stereo Chorus 2 (AC: Speed, Depth)", "Simple Flanger", "Reverb 1 (AC: Reverb Time)", "Reverb 2",
-    "Modulation Reverb", "Chorus + Delay + Reverb (AC: Chorus Level)", "Analog Reverb Simulation",
-    "Reverse Phase Delay", "6-Tap Multi Tap Delay (AC: Tempo)", "Long Stereo Delay",
-    "Tremolo Delay (AC: Tremolo Depth)", "Rhythm Delay 1 (AC: Tempo)",
-    "Rhythm Delay 2 (AC: Tempo)", "Rhythm Delay 3 (AC: Tempo)", "Rhythm Delay 4 (AC: Tempo)", "Ritardando",
-    "Accelerando", "Scratch Sound", "Rhythm Delay 5 (AC: Tempo)", "Dotted 8th Sequence Phrase w/Tap Tempo",
-    "Sound Effect 1", "Sound Effect 2", "Sound Effect 3 (AC: Alters Sound)", "Techno Sound (AC: Alters Sound)",
-    "Steel Drum (AC: Stereo Effect)", "Tape Echo w/Abnormal Head (AC: Tape Speed)", "Sound Effect 4",
+    "Reverse Phase 4-Band Stereo Chorus 2 (Triangle Wave Modulation)",
+    "6-Band Chorus + Stereo Delay",
+    "8-Band Chorus 1 (AC: Stereo Effect)",
+    "8-Band Chorus 2",
+    "Rotary Chorus (AC: Rotary Speed)",
+    "Flanger Chorus (AC: Flanger Feedback)",
+    "Stereo Flanger + Stereo Delay",
+    "Delay Chorus",
+    "Stereo Multi-Delay (Doubling + Medium Delay + Long Delay)",
+    "Stereo Filter Delay + Chorus",
+    "Reverse Phase Stereo Multi-Delay",
+    "Short + Long Delay for Distortion Solo (AC: Long Delay Feedback)",
+    "8-Tap Multi Tap Delay",
+    "Reverse Delay",
+    "Multi Tap Pan Delay (AC: Delay Time)",
+    "Multi Tap Ping-Pong Delay",
+    "Volume Style Delay (AC: Delay Time)",
+    "3-Head Monaural Tape Echo (AC: Tape Speed)",
+    "4-Head Monaural Tape Echo (AC: Tape Speed)",
+    "5-Head Monaural Tape Echo (AC: Tape Speed)",
+    "Stereo Doubling",
+    "Stereo Slapback Delay",
+    "Tremolo Chorus (AC: Speed)",
+    "Simple Stereo Chorus 1",
+    "Simple Stereo Chorus 2 (AC: Speed, Depth)",
+    "Simple Flanger",
+    "Reverb 1 (AC: Reverb Time)",
+    "Reverb 2",
+    "Modulation Reverb",
+    "Chorus + Delay + Reverb (AC: Chorus Level)",
+    "Analog Reverb Simulation",
+    "Reverse Phase Delay",
+    "6-Tap Multi Tap Delay (AC: Tempo)",
+    "Long Stereo Delay",
+    "Tremolo Delay (AC: Tremolo Depth)",
+    "Rhythm Delay 1 (AC: Tempo)",
+    "Rhythm Delay 2 (AC: Tempo)",
+    "Rhythm Delay 3 (AC: Tempo)",
+    "Rhythm Delay 4 (AC: Tempo)",
+    "Ritardando",
+    "Accelerando",
+    "Scratch Sound",
+    "Rhythm Delay 5 (AC: Tempo)",
+    "Dotted 8th Sequence Phrase w/Tap Tempo",
+    "Sound Effect 1",
+    "Sound Effect 2",
+    "Sound Effect 3 (AC: Alters Sound)",
+    "Techno Sound (AC: Alters Sound)",
+    "Steel Drum (AC: Stereo Effect)",
+    "Tape Echo w/Abnormal Head (AC: Tape Speed)",
+    "Sound Effect 4",
     "Doppler Effect (AC: Delay Time)",
-    "Sound Effect 5", "Blank", "Tap Parameter Sample", "Connect Sample", "16-Beat", "Sync Parameter Sample",
-    "Wave Parameter Sample", "Loop Sampling 1",
-    "Loop Sampling 2", "Loop Sampling 3",
+    "Sound Effect 5",
+    "Blank",
+    "Tap Parameter Sample",
+    "Connect Sample",
+    "16-Beat",
+    "Sync Parameter Sample",
+    "Wave Parameter Sample",
+    "Loop Sampling 1",
+    "Loop Sampling 2",
+    "Loop Sampling 3",
 };
 
 std::string threeDigits (int slot)
@@ -55,12 +116,13 @@ std::string threeDigits (int slot)
 // The stored name: three-digit slot number, a space, the title; slots 90 and up are "Init".
 std::string expectedStoredName (int slot)
 {
-    return threeDigits (slot) + " " + (slot < (int) expectedTitles.size() ? expectedTitles[(size_t) slot] : "Init");
+    return threeDigits (slot) + " " +
+           (slot < (int)expectedTitles.size() ? expectedTitles[(size_t)slot] : "Init");
 }
 
 std::set<int> emptySlots()
 {
-    std::set<int> slots { 81, 87 };
+    std::set<int> slots{81, 87};
     for (int slot = 90; slot < numSlots; ++slot)
         slots.insert (slot);
     return slots;
@@ -115,34 +177,43 @@ struct FixedPreset
     std::vector<LineRow> lines;
 };
 
-const std::vector<FixedPreset> fixedPresets {
-    { 0, 85, 50, 0,
-      { { 23.6f, 100, -100, 0, 0.32873383f, 2.394014f, 0, 0, 0, 100 },
-        { 30, 100, 100, 0, 0.38379422f, 2.394014f, 0, 0, 0, 100 },
-        { 38.1f, 100, 100, 0, 0.40652037f, 2.394014f, 0, 0, 0, 100 },
-        { 47.6f, 100, -100, 0, 0.35044858f, 2.394014f, 0, 0, 0, 100 },
-        { 300, 65, -100, 45, 0.32873383f, 2.394014f, 0, 0, 0, 100 },
-        { 400, 65, 100, 35, 0.3614624f, 2.394014f, 0, 0, 0, 100 },
-        { 341, 65, -100, 43, 0.46498263f, 2.394014f, 0, 0, 0, 100 },
-        { 450, 65, 100, 34, 0.30744928f, 2.394014f, 0, 0, 0, 100 } } },
-    { 43, 82, 100, -100,
-      { { 1330, 92, -50, 5, 0.01f, 0, 0, 0, 0, 12.5f },
-        { 1330, 84, 0, 5, 0.01f, 0, 0, 0, 0, 25 },
-        { 1330, 76, 50, 5, 0.01f, 0, 0, 0, 0, 37.5f },
-        { 1330, 68, 100, 5, 0.01f, 0, 0, 0, 0, 50 },
-        { 1330, 60, 50, 5, 0.01f, 0, 0, 0, 0, 62.5f },
-        { 1330, 52, 0, 5, 0.01f, 0, 0, 0, 0, 75 },
-        { 1330, 44, -50, 5, 0.01f, 0, 0, 0, 0, 87.5f },
-        { 1330, 36, -100, 5, 0.01f, 0, 0, 0, 0, 100 } } },
-    { 79, 100, 0, 0,
-      { { 1970, 100, -100, 32, 0.18094482f, 9.676576f, 2, 6.1f, 3, 100 },
-        { 1970, 90, -70, 32, 0.10136861f, 5.1316814f, 2, 6.1f, 0, 85.5f },
-        { 1970, 80, -40, 32, 0.01f, 5.1316814f, 2, 6.1f, 0, 70.3f },
-        { 1970, 70, -9, 32, 0.01f, 4.0147514f, 2, 6.1f, 0, 57 },
-        { 1970, 60, 30, 32, 0.01f, 3.0331266f, 2, 6.1f, 0, 43 },
-        { 1970, 50, 71, 32, 0.01f, 1.8729478f, 2, 6.1f, 0, 28.5f },
-        { 1970, 40, 100, 32, 0.01f, 0.87376106f, 2, 6.1f, 0, 14.5f },
-        { 1970, 30, 100, 32, 0.01f, 0, 2, 6.1f, 3, 0 } } },
+const std::vector<FixedPreset> fixedPresets{
+    {0,
+     85,
+     50,
+     0,
+     {{23.6f, 100, -100, 0, 0.32873383f, 2.394014f, 0, 0, 0, 100},
+      {30, 100, 100, 0, 0.38379422f, 2.394014f, 0, 0, 0, 100},
+      {38.1f, 100, 100, 0, 0.40652037f, 2.394014f, 0, 0, 0, 100},
+      {47.6f, 100, -100, 0, 0.35044858f, 2.394014f, 0, 0, 0, 100},
+      {300, 65, -100, 45, 0.32873383f, 2.394014f, 0, 0, 0, 100},
+      {400, 65, 100, 35, 0.3614624f, 2.394014f, 0, 0, 0, 100},
+      {341, 65, -100, 43, 0.46498263f, 2.394014f, 0, 0, 0, 100},
+      {450, 65, 100, 34, 0.30744928f, 2.394014f, 0, 0, 0, 100}}},
+    {43,
+     82,
+     100,
+     -100,
+     {{1330, 92, -50, 5, 0.01f, 0, 0, 0, 0, 12.5f},
+      {1330, 84, 0, 5, 0.01f, 0, 0, 0, 0, 25},
+      {1330, 76, 50, 5, 0.01f, 0, 0, 0, 0, 37.5f},
+      {1330, 68, 100, 5, 0.01f, 0, 0, 0, 0, 50},
+      {1330, 60, 50, 5, 0.01f, 0, 0, 0, 0, 62.5f},
+      {1330, 52, 0, 5, 0.01f, 0, 0, 0, 0, 75},
+      {1330, 44, -50, 5, 0.01f, 0, 0, 0, 0, 87.5f},
+      {1330, 36, -100, 5, 0.01f, 0, 0, 0, 0, 100}}},
+    {79,
+     100,
+     0,
+     0,
+     {{1970, 100, -100, 32, 0.18094482f, 9.676576f, 2, 6.1f, 3, 100},
+      {1970, 90, -70, 32, 0.10136861f, 5.1316814f, 2, 6.1f, 0, 85.5f},
+      {1970, 80, -40, 32, 0.01f, 5.1316814f, 2, 6.1f, 0, 70.3f},
+      {1970, 70, -9, 32, 0.01f, 4.0147514f, 2, 6.1f, 0, 57},
+      {1970, 60, 30, 32, 0.01f, 3.0331266f, 2, 6.1f, 0, 43},
+      {1970, 50, 71, 32, 0.01f, 1.8729478f, 2, 6.1f, 0, 28.5f},
+      {1970, 40, 100, 32, 0.01f, 0.87376106f, 2, 6.1f, 0, 14.5f},
+      {1970, 30, 100, 32, 0.01f, 0, 2, 6.1f, 3, 0}}},
 };
 } // namespace
 
@@ -152,12 +223,12 @@ TEST (FactoryPresetNames, AllStoredNamesAreExact)
     const auto& bank = OstrelDelayPresets::presets();
 
     for (int slot = 0; slot < numSlots; ++slot)
-        EXPECT_EQ (bank[(size_t) slot].name.toStdString(), expectedStoredName (slot)) << "slot " << slot;
+        EXPECT_EQ (bank[(size_t)slot].name.toStdString(), expectedStoredName (slot)) << "slot " << slot;
 }
 
 TEST (FactoryPresetNames, SlotNumberTextIsThreeZeroPaddedDigits)
 {
-    const std::vector<std::pair<int, std::string>> cases { { 0, "000" }, { 5, "005" }, { 42, "042" }, { 127, "127" } };
+    const std::vector<std::pair<int, std::string>> cases{{0, "000"}, {5, "005"}, {42, "042"}, {127, "127"}};
     for (const auto& [slot, text] : cases)
         EXPECT_EQ (OstrelDelayPresets::slotNumberText (slot).toStdString(), text);
 }
@@ -166,7 +237,8 @@ TEST (FactoryPresetNames, DisplayNameDropsTheSlotPrefix)
 {
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        const auto expected = slot < (int) expectedTitles.size() ? expectedTitles[(size_t) slot] : std::string ("Init");
+        const auto expected =
+            slot < (int)expectedTitles.size() ? expectedTitles[(size_t)slot] : std::string ("Init");
         EXPECT_EQ (OstrelDelayPresets::factoryDisplayName (slot).toStdString(), expected) << "slot " << slot;
     }
 
@@ -181,11 +253,11 @@ TEST (FactoryPresetValues, EmptyPresetHasEveryLineOffAtTheBottomOfItsRange)
     const auto preset = OstrelDelayPresets::emptyPreset ("081 Blank");
     EXPECT_EQ (preset.name, juce::String ("081 Blank"));
 
-    const std::vector<std::pair<float, float>> globals {
-        { preset.inputGain, 0 },     { preset.mix, 100 },          { preset.outputGain, 0 },
-        { preset.timeScale, 100 },   { preset.feedbackScale, 100 }, { preset.modDepthScale, 100 },
-        { preset.stereoWidth, 100 }, { preset.effectLevel, 100 },  { preset.directLevel, 100 },
-        { preset.directPan, 0 },
+    const std::vector<std::pair<float, float>> globals{
+        {preset.inputGain, 0},     {preset.mix, 100},           {preset.outputGain, 0},
+        {preset.timeScale, 100},   {preset.feedbackScale, 100}, {preset.modDepthScale, 100},
+        {preset.stereoWidth, 100}, {preset.effectLevel, 100},   {preset.directLevel, 100},
+        {preset.directPan, 0},
     };
     for (const auto& [actual, expected] : globals)
         EXPECT_FLOAT_EQ (actual, expected);
@@ -213,7 +285,7 @@ TEST (FactoryPresetValues, BlankAndInitSlotsAreExactlyEmpty)
     const auto& bank = OstrelDelayPresets::presets();
     for (const int slot : emptySlots())
     {
-        const auto& actual = bank[(size_t) slot];
+        const auto& actual = bank[(size_t)slot];
         const auto expected = OstrelDelayPresets::emptyPreset (expectedStoredName (slot));
         EXPECT_FLOAT_EQ (actual.effectLevel, expected.effectLevel) << slot;
         EXPECT_FLOAT_EQ (actual.directLevel, expected.directLevel) << slot;
@@ -244,14 +316,15 @@ TEST (FactoryPresetValues, FixedRowsAreExact)
     const auto& bank = OstrelDelayPresets::presets();
     for (const auto& fixed : fixedPresets)
     {
-        const auto& preset = bank[(size_t) fixed.slot];
+        const auto& preset = bank[(size_t)fixed.slot];
         SCOPED_TRACE ("slot " + std::to_string (fixed.slot));
         EXPECT_FLOAT_EQ (preset.effectLevel, fixed.effectLevel);
         EXPECT_FLOAT_EQ (preset.directLevel, fixed.directLevel);
         EXPECT_FLOAT_EQ (preset.directPan, fixed.directPan);
         ASSERT_EQ (fixed.lines.size(), 8u);
         for (size_t line = 0; line < 8; ++line)
-            expectLinesEqual (preset.lines[line], lineFrom (fixed.lines[line]), "line " + std::to_string (line));
+            expectLinesEqual (preset.lines[line], lineFrom (fixed.lines[line]),
+                              "line " + std::to_string (line));
     }
 }
 
@@ -264,7 +337,7 @@ TEST (FactoryPresetValues, DesignedSlotsUseAtLeastOneLine)
         if (empty.count (slot) != 0)
             continue;
         int enabled = 0;
-        for (const auto& line : bank[(size_t) slot].lines)
+        for (const auto& line : bank[(size_t)slot].lines)
             enabled += line.enabled ? 1 : 0;
         EXPECT_GT (enabled, 0) << "slot " << slot;
     }
@@ -280,12 +353,16 @@ struct Range
 
 TEST (FactoryPresetValues, EveryValueLiesInsideItsParameterRange)
 {
-    const std::vector<Range> lineRanges {
-        { "time", &PresetLine::time, 1, 2000 },          { "level", &PresetLine::level, 0, 100 },
-        { "pan", &PresetLine::pan, -100, 100 },          { "feedback", &PresetLine::feedback, 0, 95 },
-        { "modRate", &PresetLine::modRate, 0.01f, 10 },  { "modDepth", &PresetLine::modDepth, 0, 50 },
-        { "lowCut", &PresetLine::lowCut, 0, 10 },        { "highCut", &PresetLine::highCut, 0, 10 },
-        { "tap", &PresetLine::tap, 0, 100 },
+    const std::vector<Range> lineRanges{
+        {"time", &PresetLine::time, 1, 2000},
+        {"level", &PresetLine::level, 0, 100},
+        {"pan", &PresetLine::pan, -100, 100},
+        {"feedback", &PresetLine::feedback, 0, 95},
+        {"modRate", &PresetLine::modRate, 0.01f, 10},
+        {"modDepth", &PresetLine::modDepth, 0, 50},
+        {"lowCut", &PresetLine::lowCut, 0, 10},
+        {"highCut", &PresetLine::highCut, 0, 10},
+        {"tap", &PresetLine::tap, 0, 100},
     };
 
     for (const auto& preset : OstrelDelayPresets::presets())
@@ -329,28 +406,28 @@ TEST (FactoryPresetValues, MinusTwelveDbInputStaysBelowTheLimiter)
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
-        const auto& preset = bank[(size_t) slot];
-        const auto& topology = topologies[(size_t) slot];
+        const auto& preset = bank[(size_t)slot];
+        const auto& topology = topologies[(size_t)slot];
 
-        double inputOf[8] {}, sendOf[8] {}, left = 0, right = 0;
+        double inputOf[8]{}, sendOf[8]{}, left = 0, right = 0;
 
         for (int i = 0; i < 8; ++i)
         {
-            const auto& entry = topology.lines[(size_t) i];
-            const bool grouped = entry.groupStart >= 0 && entry.groupStart <= i && i <= entry.groupEnd
-                                 && entry.groupEnd <= 7 && entry.groupStart < entry.groupEnd;
+            const auto& entry = topology.lines[(size_t)i];
+            const bool grouped = entry.groupStart >= 0 && entry.groupStart <= i && i <= entry.groupEnd &&
+                                 entry.groupEnd <= 7 && entry.groupStart < entry.groupEnd;
             const int head = grouped ? entry.groupStart : i;
-            const auto& headLine = preset.lines[(size_t) head];
+            const auto& headLine = preset.lines[(size_t)head];
 
             if (head == i)
             {
-                const int input = topology.lines[(size_t) i].input;
+                const int input = topology.lines[(size_t)i].input;
                 inputOf[i] = (input >= 0 && input < i) ? sendOf[input] : 1.0;
             }
 
             const double feedback = std::min (headLine.feedback * 0.01, 0.92);
             const double gain = 1.0 / (1.0 - feedback);
-            const auto& line = preset.lines[(size_t) i];
+            const auto& line = preset.lines[(size_t)i];
             const double amplitude = line.enabled ? line.level * 0.01 * gain * inputOf[head] : 0.0;
             sendOf[i] = line.enabled ? inputOf[head] + 0.75 * amplitude : 0.0;
 
@@ -382,9 +459,18 @@ struct Entry
 
 using SlotExpectation = std::map<int, Entry>; // line -> non-default entry
 
-Entry grouped (int start, int end, int input = -1) { return { input, start, end, -1, 0.0f }; }
-Entry fedFrom (int input) { return { input, -1, -1, -1, 0.0f }; }
-Entry syncedTo (int line, float phase) { return { -1, -1, -1, line, phase }; }
+Entry grouped (int start, int end, int input = -1)
+{
+    return {input, start, end, -1, 0.0f};
+}
+Entry fedFrom (int input)
+{
+    return {input, -1, -1, -1, 0.0f};
+}
+Entry syncedTo (int line, float phase)
+{
+    return {-1, -1, -1, line, phase};
+}
 
 SlotExpectation group (int start, int end)
 {
@@ -412,42 +498,46 @@ SlotExpectation merge (SlotExpectation a, const SlotExpectation& b)
 // Every slot with records, after group completion; every other slot is all default.
 std::map<int, SlotExpectation> expectedTopologies()
 {
-    const SlotExpectation pairedSync { { 1, syncedTo (0, 0.01f) }, { 3, syncedTo (2, 0.01f) },
-                                       { 5, syncedTo (4, 0.01f) }, { 7, syncedTo (6, 0.01f) } };
+    const SlotExpectation pairedSync{{1, syncedTo (0, 0.01f)},
+                                     {3, syncedTo (2, 0.01f)},
+                                     {5, syncedTo (4, 0.01f)},
+                                     {7, syncedTo (6, 0.01f)}};
     std::map<int, SlotExpectation> all;
     all[27] = pairedSync;
     all[28] = pairedSync;
-    all[29] = { { 0, syncedTo (1, 5.7f) }, { 2, syncedTo (3, 5.8f) }, { 4, syncedTo (5, 4.9f) },
-                { 6, fedFrom (0) }, { 7, fedFrom (1) } };
-    all[32] = { { 1, syncedTo (0, 3.0f) }, { 3, syncedTo (2, 7.0f) } };
+    all[29] = {{0, syncedTo (1, 5.7f)},
+               {2, syncedTo (3, 5.8f)},
+               {4, syncedTo (5, 4.9f)},
+               {6, fedFrom (0)},
+               {7, fedFrom (1)}};
+    all[32] = {{1, syncedTo (0, 3.0f)}, {3, syncedTo (2, 7.0f)}};
     all[34] = merge (group (2, 3), group (4, 5)); // lines 3 and 5 join by completion
     all[35] = merge (group (0, 1), group (2, 3));
-    all[36] = { { 2, fedFrom (0) }, { 3, fedFrom (1) }, { 4, fedFrom (0) }, { 5, fedFrom (1) } };
-    all[37] = { { 2, fedFrom (0) }, { 3, fedFrom (1) } };
+    all[36] = {{2, fedFrom (0)}, {3, fedFrom (1)}, {4, fedFrom (0)}, {5, fedFrom (1)}};
+    all[37] = {{2, fedFrom (0)}, {3, fedFrom (1)}};
     all[41] = chain (7);
     all[42] = group (5, 6); // line 6 joins by completion
-    for (const int slot : { 43, 44, 62, 67, 68 })
+    for (const int slot : {43, 44, 62, 67, 68})
         all[slot] = group (0, 7);
     all[45] = group (0, 2);
     all[46] = group (0, 3);
     all[84] = group (0, 3);
     all[47] = group (0, 4);
-    all[52] = { { 1, syncedTo (0, 0.01f) } };
-    all[85] = { { 1, syncedTo (0, 0.01f) } };
-    all[54] = { { 2, fedFrom (1) }, { 3, fedFrom (0) }, { 4, fedFrom (3) }, { 5, fedFrom (3) }, { 6, fedFrom (4) } };
+    all[52] = {{1, syncedTo (0, 0.01f)}};
+    all[85] = {{1, syncedTo (0, 0.01f)}};
+    all[54] = {{2, fedFrom (1)}, {3, fedFrom (0)}, {4, fedFrom (3)}, {5, fedFrom (3)}, {6, fedFrom (4)}};
     all[55] = chain (4);
     all[56] = chain (4);
-    all[57] = merge (chain (4), { { 6, fedFrom (5) } });
-    for (const int slot : { 58, 60, 65 })
+    all[57] = merge (chain (4), {{6, fedFrom (5)}});
+    for (const int slot : {58, 60, 65})
         all[slot] = group (0, 5);
     all[59] = group (0, 1);
     all[61] = group (0, 7); // lines 2 to 7 join by completion
     all[63] = merge (merge (group (0, 1), group (2, 3)), group (6, 7));
     all[64] = group (0, 7); // lines 5 to 7 join by completion
     all[66] = merge (group (0, 1), group (2, 3));
-    all[69] = { { 1, grouped (1, 2) },    { 2, grouped (1, 2) },    { 3, grouped (3, 4, 2) },
-                { 4, grouped (3, 4, 3) }, { 5, grouped (5, 7, 4) }, { 6, grouped (5, 7) },
-                { 7, grouped (5, 7) } };
+    all[69] = {{1, grouped (1, 2)},    {2, grouped (1, 2)}, {3, grouped (3, 4, 2)}, {4, grouped (3, 4, 3)},
+               {5, grouped (5, 7, 4)}, {6, grouped (5, 7)}, {7, grouped (5, 7)}};
     all[70] = group (0, 7); // lines 1, 2 and 6 join by completion
     all[71] = group (0, 1);
     all[72] = chain (7);
@@ -455,7 +545,7 @@ std::map<int, SlotExpectation> expectedTopologies()
     all[73] = chain (2);
     all[74] = chain (2);
     all[75] = chain (1);
-    all[78] = { { 1, fedFrom (0) }, { 2, fedFrom (0) } };
+    all[78] = {{1, fedFrom (0)}, {2, fedFrom (0)}};
     all[79] = group (0, 7);
     all[79][1].sync = 0;
     all[79][1].syncPhase = 1.0f;
@@ -464,7 +554,7 @@ std::map<int, SlotExpectation> expectedTopologies()
         all[79][line].sync = 0;
         all[79][line].syncPhase = 0.01f;
     }
-    all[89] = { { 7, fedFrom (0) } };
+    all[89] = {{7, fedFrom (0)}};
     return all;
 }
 
@@ -492,7 +582,7 @@ TEST (FactoryTopologies, EverySlotMatchesItsRecordsAfterGroupCompletion)
             Entry entry;
             if (found != expected.end() && found->second.count (line) != 0)
                 entry = found->second.at (line);
-            expectEntry (topologies[(size_t) slot].lines[(size_t) line], entry, slot, line);
+            expectEntry (topologies[(size_t)slot].lines[(size_t)line], entry, slot, line);
         }
     }
 }
@@ -500,37 +590,38 @@ TEST (FactoryTopologies, EverySlotMatchesItsRecordsAfterGroupCompletion)
 TEST (FactoryTopologies, SlotZeroAndTheBlankSlotsUseTheDefaultTopology)
 {
     const auto& topologies = OstrelDelayPresets::presetTopologies();
-    for (const int slot : { 0, 81, 87, 90, 127 })
-        EXPECT_EQ (topologies[(size_t) slot], OstrelDelayTopology {}) << "slot " << slot;
+    for (const int slot : {0, 81, 87, 90, 127})
+        EXPECT_EQ (topologies[(size_t)slot], OstrelDelayTopology{}) << "slot " << slot;
 }
 
 TEST (TopologyRecordParsing, SeparatorsMayBeCommasSpacesTabsAndNewlines)
 {
-    const auto topologies = OstrelDelayPresets::parseTopologyRecords ("3,2,\t1 -1\n-1 5 2.5;  ;7 0 -1 -1 -1 -1 0;");
-    expectEntry (topologies[3].lines[2], { 1, -1, -1, 5, 2.5f }, 3, 2);
+    const auto topologies =
+        OstrelDelayPresets::parseTopologyRecords ("3,2,\t1 -1\n-1 5 2.5;  ;7 0 -1 -1 -1 -1 0;");
+    expectEntry (topologies[3].lines[2], {1, -1, -1, 5, 2.5f}, 3, 2);
     expectEntry (topologies[7].lines[0], {}, 7, 0);
 }
 
 TEST (TopologyRecordParsing, OutOfRangeAndMalformedRecordsAreSkipped)
 {
-    const char* text = "128 0 -1 -1 -1 3 1.0;"   // slot past the bank
-                       "-1 0 -1 -1 -1 3 1.0;"    // negative slot
-                       "5 8 -1 -1 -1 3 1.0;"     // line past the last
-                       "5 -1 -1 -1 -1 3 1.0;"    // negative line
-                       "5 1 0 -1 -1;"            // too few numbers
-                       "5 2 0 -1 -1 -1 0 9;"     // too many numbers
-                       "5 3 x -1 -1 -1 0;"       // not a number
-                       "5 4 1.5 -1 -1 -1 0;"     // fraction where an index belongs
-                       "5 5 0 -1 -1 -1 zero;"    // phase not a number
-                       "5 6 4 -1 -1 -1 0.00;";   // the one good record
+    const char* text = "128 0 -1 -1 -1 3 1.0;" // slot past the bank
+                       "-1 0 -1 -1 -1 3 1.0;"  // negative slot
+                       "5 8 -1 -1 -1 3 1.0;"   // line past the last
+                       "5 -1 -1 -1 -1 3 1.0;"  // negative line
+                       "5 1 0 -1 -1;"          // too few numbers
+                       "5 2 0 -1 -1 -1 0 9;"   // too many numbers
+                       "5 3 x -1 -1 -1 0;"     // not a number
+                       "5 4 1.5 -1 -1 -1 0;"   // fraction where an index belongs
+                       "5 5 0 -1 -1 -1 zero;"  // phase not a number
+                       "5 6 4 -1 -1 -1 0.00;"; // the one good record
     const auto topologies = OstrelDelayPresets::parseTopologyRecords (text);
 
     for (int slot = 0; slot < numSlots; ++slot)
     {
         for (int line = 0; line < 8; ++line)
         {
-            const Entry expected = (slot == 5 && line == 6) ? fedFrom (4) : Entry {};
-            expectEntry (topologies[(size_t) slot].lines[(size_t) line], expected, slot, line);
+            const Entry expected = (slot == 5 && line == 6) ? fedFrom (4) : Entry{};
+            expectEntry (topologies[(size_t)slot].lines[(size_t)line], expected, slot, line);
         }
     }
 }
@@ -545,19 +636,20 @@ TEST (TopologyRecordParsing, GroupsListedOnTheirHeadAreCompleted)
                                                                       "12 0 -1 0 3 -1 0; 12 0 -1 0 1 -1 0;");
     for (int line = 0; line < 8; ++line)
     {
-        expectEntry (topologies[9].lines[(size_t) line], (line >= 2 && line <= 5) ? grouped (2, 5) : Entry {}, 9, line);
-        expectEntry (topologies[10].lines[(size_t) line], line == 4 ? grouped (4, 4) : Entry {}, 10, line);
-        expectEntry (topologies[11].lines[(size_t) line], line == 6 ? grouped (6, 3) : Entry {}, 11, line);
-        expectEntry (topologies[12].lines[(size_t) line], line <= 1 ? grouped (0, 1) : Entry {}, 12, line);
+        expectEntry (topologies[9].lines[(size_t)line], (line >= 2 && line <= 5) ? grouped (2, 5) : Entry{},
+                     9, line);
+        expectEntry (topologies[10].lines[(size_t)line], line == 4 ? grouped (4, 4) : Entry{}, 10, line);
+        expectEntry (topologies[11].lines[(size_t)line], line == 6 ? grouped (6, 3) : Entry{}, 11, line);
+        expectEntry (topologies[12].lines[(size_t)line], line <= 1 ? grouped (0, 1) : Entry{}, 12, line);
     }
 }
 
 TEST (TopologyRecordParsing, EmptyOrMissingTextGivesTheDefaultTopology)
 {
-    for (const char* text : { "", ";;;", "   \n" })
+    for (const char* text : {"", ";;;", "   \n"})
         for (const auto& topology : OstrelDelayPresets::parseTopologyRecords (text))
-            EXPECT_EQ (topology, OstrelDelayTopology {});
+            EXPECT_EQ (topology, OstrelDelayTopology{});
 
     for (const auto& topology : OstrelDelayPresets::parseTopologyRecords (nullptr))
-        EXPECT_EQ (topology, OstrelDelayTopology {});
+        EXPECT_EQ (topology, OstrelDelayTopology{});
 }

@@ -19,7 +19,7 @@ const juce::String extension (".ostreldelaypreset");
 // Each test starts from an empty preset folder under the temporary home.
 class UserPresetStorage : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { folder = TestHome::freshPresetFolder(); }
 
     void TearDown() override
@@ -55,14 +55,17 @@ protected:
 
     bool hasStagingFolder() const
     {
-        return ! folder.findChildFiles (juce::File::findDirectories, false, ".restore-*").isEmpty();
+        return !folder.findChildFiles (juce::File::findDirectories, false, ".restore-*").isEmpty();
     }
 
     juce::File folder;
     juce::StringArray lockedFolders;
 };
 
-bool permissionsAreEnforced() { return ::geteuid() != 0; }
+bool permissionsAreEnforced()
+{
+    return ::geteuid() != 0;
+}
 
 const juce::Time someTime (2024, 3, 14, 12, 0, 0, 0, false);
 
@@ -70,7 +73,7 @@ const juce::Time someTime (2024, 3, 14, 12, 0, 0, 0, false);
 juce::ValueTree makePresetForm (int slot = 12)
 {
     juce::ValueTree tree ("PARAMETERS");
-    for (const char* id : { "inputGain", "mix", "line1Time", "line8Tap" })
+    for (const char* id : {"inputGain", "mix", "line1Time", "line8Tap"})
     {
         juce::ValueTree param ("PARAM");
         param.setProperty ("id", id, nullptr);
@@ -101,7 +104,10 @@ juce::ValueTree makePresetFile (int slot, const juce::String& name)
     return tree;
 }
 
-juce::String xmlText (const juce::ValueTree& tree) { return tree.createXml()->toString(); }
+juce::String xmlText (const juce::ValueTree& tree)
+{
+    return tree.createXml()->toString();
+}
 } // namespace
 
 // ---- The folder -------------------------------------------------------------------------
@@ -111,7 +117,8 @@ TEST_F (UserPresetStorage, FolderLiesUnderTheTemporaryHomeMusicFolder)
     EXPECT_EQ (getPresetDirectory(), folder);
     EXPECT_TRUE (getPresetDirectory().isAChildOf (TestHome::directory()));
     EXPECT_EQ (getPresetDirectory().getFullPathName(),
-               TestHome::directory().getFullPathName() + "/Music/Audio Music Apps/Presets/Kelvarin/Ostrel Delay/Preset Bank");
+               TestHome::directory().getFullPathName() +
+                   "/Music/Audio Music Apps/Presets/Kelvarin/Ostrel Delay/Preset Bank");
 }
 
 TEST_F (UserPresetStorage, ASlotWithoutFilesHasNoOverride)
@@ -129,7 +136,7 @@ TEST_F (UserPresetStorage, ASlotWithoutFilesHasNoOverride)
 TEST_F (UserPresetStorage, OutOfRangeSlotsHaveNoFiles)
 {
     write ("000.ostreldelaypreset");
-    for (const int slot : { -1, 128, 1000 })
+    for (const int slot : {-1, 128, 1000})
     {
         EXPECT_TRUE (getPresetFilesForSlot (slot).isEmpty()) << slot;
         EXPECT_EQ (getPresetFile (slot), juce::File()) << slot;
@@ -163,11 +170,11 @@ TEST_F (UserPresetStorage, TheNewestFileWins)
     auto alpha = write ("005 - Alpha.ostreldelaypreset");
     auto beta = write ("005 - Beta.ostreldelaypreset");
 
-    for (const auto& newest : { canonical, alpha, beta })
+    for (const auto& newest : {canonical, alpha, beta})
     {
-        for (auto file : { canonical, alpha, beta })
-            ASSERT_TRUE (file.setLastModificationTime (file == newest ? someTime + juce::RelativeTime::seconds (10)
-                                                                        : someTime));
+        for (auto file : {canonical, alpha, beta})
+            ASSERT_TRUE (file.setLastModificationTime (
+                file == newest ? someTime + juce::RelativeTime::seconds (10) : someTime));
         EXPECT_EQ (getPresetFile (5), newest) << newest.getFileName();
     }
 }
@@ -204,8 +211,8 @@ TEST_F (UserPresetStorage, AllOverrideFilesComeInSlotOrder)
     for (const auto& file : all)
         names.add (file.getFileName());
 
-    EXPECT_EQ (names, juce::StringArray ({ "000.ostreldelaypreset", "000 - First.ostreldelaypreset",
-                                           "064 - Middle.ostreldelaypreset", "127 - Last.ostreldelaypreset" }));
+    EXPECT_EQ (names, juce::StringArray ({"000.ostreldelaypreset", "000 - First.ostreldelaypreset",
+                                          "064 - Middle.ostreldelaypreset", "127 - Last.ostreldelaypreset"}));
 }
 
 // ---- Reading an override ------------------------------------------------------------------
@@ -238,28 +245,34 @@ TEST (UserPresetFileTitle, CleaningRules)
     const std::string eightyOne (81, 'a');
     const std::string longWithSpace = std::string (79, 'b') + " c" + std::string (10, 'd');
 
-    const std::vector<std::pair<juce::String, juce::String>> cases {
-        { "Warm Slap", "Warm Slap" },
-        { "  My  Preset  ", "My Preset" },                // ends trimmed, runs of spaces become one
-        { "a    b", "a b" },
-        { "\"#@,;:<>*^|?\\/", "Untitled" },               // only illegal characters
-        { "", "Untitled" },
-        { "   ", "Untitled" },
-        { ".", "Untitled" },
-        { "..", "Untitled" },
-        { " .. ", "Untitled" },
-        { "...", "..." },                                  // harmless once prefixed by the slot
-        { "../../etc/passwd", "....etcpasswd" },           // separators dropped, stays in the folder
-        { "..\\..\\x", "....x" },
-        { "a/b\\c", "abc" },
-        { "Tab\there", "Tab here" },
-        { "Line\r\nbreak", "Line break" },
-        { "Bell\x07" "and\x1b" "escape", "Bell and escape" }, // other control characters too
-        { "\t\n", "Untitled" },
-        { "Rock: Lead?", "Rock Lead" },
-        { juce::String (eightyOne), juce::String (std::string (80, 'a')) },
-        { juce::String (longWithSpace), juce::String (std::string (79, 'b')) }, // cut at 80, end trimmed
-        { juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f" "e"), juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f" "e") },
+    const std::vector<std::pair<juce::String, juce::String>> cases{
+        {"Warm Slap", "Warm Slap"},
+        {"  My  Preset  ", "My Preset"}, // ends trimmed, runs of spaces become one
+        {"a    b", "a b"},
+        {"\"#@,;:<>*^|?\\/", "Untitled"}, // only illegal characters
+        {"", "Untitled"},
+        {"   ", "Untitled"},
+        {".", "Untitled"},
+        {"..", "Untitled"},
+        {" .. ", "Untitled"},
+        {"...", "..."},                        // harmless once prefixed by the slot
+        {"../../etc/passwd", "....etcpasswd"}, // separators dropped, stays in the folder
+        {"..\\..\\x", "....x"},
+        {"a/b\\c", "abc"},
+        {"Tab\there", "Tab here"},
+        {"Line\r\nbreak", "Line break"},
+        {"Bell\x07"
+         "and\x1b"
+         "escape",
+         "Bell and escape"}, // other control characters too
+        {"\t\n", "Untitled"},
+        {"Rock: Lead?", "Rock Lead"},
+        {juce::String (eightyOne), juce::String (std::string (80, 'a'))},
+        {juce::String (longWithSpace), juce::String (std::string (79, 'b'))}, // cut at 80, end trimmed
+        {juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                 "e"),
+         juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                 "e")},
     };
 
     for (const auto& [input, expected] : cases)
@@ -273,7 +286,8 @@ TEST (UserPresetFileTitle, NeverContainsASeparatorOrControlCharacter)
     {
         juce::String name;
         for (int c = random.nextInt (40); --c >= 0;)
-            name += (juce::juce_wchar) (random.nextBool() ? random.nextInt (128) + 1 : random.nextInt (0x3000) + 1);
+            name += (juce::juce_wchar) (random.nextBool() ? random.nextInt (128) + 1
+                                                          : random.nextInt (0x3000) + 1);
 
         const auto title = makeFileTitle (name);
         EXPECT_FALSE (title.isEmpty());
@@ -281,7 +295,7 @@ TEST (UserPresetFileTitle, NeverContainsASeparatorOrControlCharacter)
         EXPECT_FALSE (title.containsAnyOf ("/\\"));
         EXPECT_NE (title, ".");
         EXPECT_NE (title, "..");
-        for (auto p = title.getCharPointer(); ! p.isEmpty();)
+        for (auto p = title.getCharPointer(); !p.isEmpty();)
         {
             const auto c = p.getAndAdvance();
             EXPECT_FALSE (c < 0x20 || c == 0x7f);
@@ -299,21 +313,22 @@ TEST_F (UserPresetStorage, SaveWritesTheNamedFileWithTheSaveProperties)
 
     const auto file = folder.getChildFile ("012 - My Preset.ostreldelaypreset");
     ASSERT_TRUE (file.existsAsFile());
-    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "012 - My Preset.ostreldelaypreset" })); // no temporary left
+    EXPECT_EQ (namesInFolder(),
+               juce::StringArray ({"012 - My Preset.ostreldelaypreset"})); // no temporary left
 
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
     const std::string text (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    EXPECT_EQ (text.rfind ("<?xml", 0), 0u);        // declaration first, no byte-order mark
+    EXPECT_EQ (text.rfind ("<?xml", 0), 0u);         // declaration first, no byte-order mark
     EXPECT_EQ (text.find ('\r'), std::string::npos); // "\n" line endings only
     EXPECT_NE (text.find ('\n'), std::string::npos);
 
     juce::ValueTree loaded;
     ASSERT_TRUE (loadPresetSlot (12, loaded));
-    EXPECT_EQ ((int) loaded.getProperty ("formatVersion"), 1);
-    EXPECT_EQ ((int) loaded.getProperty ("slot"), 12);
+    EXPECT_EQ ((int)loaded.getProperty ("formatVersion"), 1);
+    EXPECT_EQ ((int)loaded.getProperty ("slot"), 12);
     EXPECT_EQ (loaded.getProperty ("name").toString(), juce::String ("My  Preset")); // inner spaces kept
-    EXPECT_EQ ((int) loaded.getProperty ("selectedPresetIndex"), 12);
+    EXPECT_EQ ((int)loaded.getProperty ("selectedPresetIndex"), 12);
     EXPECT_EQ (loaded.getNumChildren(), makePresetForm().getNumChildren());
     EXPECT_TRUE (loaded.getChild (loaded.getNumChildren() - 1).hasType ("TOPOLOGY"));
 }
@@ -329,7 +344,7 @@ TEST_F (UserPresetStorage, SaveDoesNotChangeTheCallersTree)
 TEST_F (UserPresetStorage, SaveOfAnAllIllegalNameIsUntitled)
 {
     ASSERT_TRUE (savePresetToSlot (12, "<>|?*", makePresetForm (12)));
-    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "012 - Untitled.ostreldelaypreset" }));
+    EXPECT_EQ (namesInFolder(), juce::StringArray ({"012 - Untitled.ostreldelaypreset"}));
 
     juce::ValueTree loaded;
     ASSERT_TRUE (loadPresetSlot (12, loaded));
@@ -339,7 +354,7 @@ TEST_F (UserPresetStorage, SaveOfAnAllIllegalNameIsUntitled)
 TEST_F (UserPresetStorage, SaveWithPathCharactersStaysInsideTheFolder)
 {
     ASSERT_TRUE (savePresetToSlot (12, "../../../escape", makePresetForm (12)));
-    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "012 - ......escape.ostreldelaypreset" }));
+    EXPECT_EQ (namesInFolder(), juce::StringArray ({"012 - ......escape.ostreldelaypreset"}));
     EXPECT_FALSE (folder.getParentDirectory().getChildFile ("escape.ostreldelaypreset").exists());
 }
 
@@ -352,7 +367,7 @@ TEST_F (UserPresetStorage, SaveLeavesOnlyTheNewFileOfTheSlot)
     ASSERT_TRUE (savePresetToSlot (12, "New", makePresetForm (12)));
 
     EXPECT_EQ (namesInFolder(),
-               juce::StringArray ({ "012 - New.ostreldelaypreset", "013 - Neighbour.ostreldelaypreset" }));
+               juce::StringArray ({"012 - New.ostreldelaypreset", "013 - Neighbour.ostreldelaypreset"}));
     EXPECT_EQ (getPresetFile (12), folder.getChildFile ("012 - New.ostreldelaypreset"));
 }
 
@@ -363,10 +378,10 @@ TEST_F (UserPresetStorage, SavingUnderTheSameNameReplacesTheFile)
     changed.getChild (0).setProperty ("value", -7.25, nullptr);
     ASSERT_TRUE (savePresetToSlot (12, "Same", changed));
 
-    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "012 - Same.ostreldelaypreset" }));
+    EXPECT_EQ (namesInFolder(), juce::StringArray ({"012 - Same.ostreldelaypreset"}));
     juce::ValueTree loaded;
     ASSERT_TRUE (loadPresetSlot (12, loaded));
-    EXPECT_DOUBLE_EQ ((double) loaded.getChild (0).getProperty ("value"), -7.25);
+    EXPECT_DOUBLE_EQ ((double)loaded.getChild (0).getProperty ("value"), -7.25);
 }
 
 TEST_F (UserPresetStorage, SaveCreatesTheMissingFolder)
@@ -392,14 +407,15 @@ TEST_F (UserPresetStorage, FailedReplaceKeepsTheOldFiles)
 
     EXPECT_FALSE (savePresetToSlot (12, "New", makePresetForm (12)));
 
-    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "012 - New.ostreldelaypreset", "012 - Old.ostreldelaypreset" }));
+    EXPECT_EQ (namesInFolder(),
+               juce::StringArray ({"012 - New.ostreldelaypreset", "012 - Old.ostreldelaypreset"}));
     EXPECT_TRUE (folder.getChildFile ("012 - New.ostreldelaypreset").isDirectory());
     EXPECT_EQ (folder.getChildFile ("012 - Old.ostreldelaypreset").loadFileAsString(), oldText);
 }
 
 TEST_F (UserPresetStorage, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFiles)
 {
-    if (! permissionsAreEnforced())
+    if (!permissionsAreEnforced())
         GTEST_SKIP() << "running as root: folder permissions are not enforced";
 
     const auto oldText = xmlText (makePresetFile (12, "Old"));
@@ -408,7 +424,7 @@ TEST_F (UserPresetStorage, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFiles)
     lock (folder);
 
     EXPECT_FALSE (savePresetToSlot (12, "New", makePresetForm (12)));
-    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "012 - Old.ostreldelaypreset", "012.ostreldelaypreset" }));
+    EXPECT_EQ (namesInFolder(), juce::StringArray ({"012 - Old.ostreldelaypreset", "012.ostreldelaypreset"}));
     EXPECT_EQ (folder.getChildFile ("012 - Old.ostreldelaypreset").loadFileAsString(), oldText);
 }
 
@@ -433,12 +449,13 @@ TEST_F (UserPresetStorage, RemovingAnEmptyListSucceedsAndTouchesNothing)
 
 TEST_F (UserPresetStorage, RemovingRemovesEveryFileAndTheStagingFolder)
 {
-    const juce::Array<juce::File> files { write ("001 - One.ostreldelaypreset"), write ("002.ostreldelaypreset"),
-                                          write ("003 - Three.ostreldelaypreset") };
+    const juce::Array<juce::File> files{write ("001 - One.ostreldelaypreset"),
+                                        write ("002.ostreldelaypreset"),
+                                        write ("003 - Three.ostreldelaypreset")};
     write ("004 - Kept.ostreldelaypreset");
 
     EXPECT_TRUE (removePresetFilesAsOneOperation (files));
-    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "004 - Kept.ostreldelaypreset" }));
+    EXPECT_EQ (namesInFolder(), juce::StringArray ({"004 - Kept.ostreldelaypreset"}));
 }
 
 TEST_F (UserPresetStorage, RemovalRollsBackWhenTheSecondFileCannotMove)
@@ -446,10 +463,11 @@ TEST_F (UserPresetStorage, RemovalRollsBackWhenTheSecondFileCannotMove)
     // The second entry is missing, so its move fails after the first file has moved.
     const auto first = write ("001 - One.ostreldelaypreset", "one");
     const auto third = write ("003 - Three.ostreldelaypreset", "three");
-    const juce::Array<juce::File> files { first, folder.getChildFile ("002 - Gone.ostreldelaypreset"), third };
+    const juce::Array<juce::File> files{first, folder.getChildFile ("002 - Gone.ostreldelaypreset"), third};
 
     EXPECT_FALSE (removePresetFilesAsOneOperation (files));
-    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "001 - One.ostreldelaypreset", "003 - Three.ostreldelaypreset" }));
+    EXPECT_EQ (namesInFolder(),
+               juce::StringArray ({"001 - One.ostreldelaypreset", "003 - Three.ostreldelaypreset"}));
     EXPECT_EQ (first.loadFileAsString(), juce::String ("one"));
     EXPECT_EQ (third.loadFileAsString(), juce::String ("three"));
     EXPECT_FALSE (hasStagingFolder());
@@ -462,7 +480,7 @@ TEST_F (UserPresetStorage, RemovalRollsBackWhenTwoFilesShareAName)
     const auto twin = write ("Elsewhere/001 - One.ostreldelaypreset", "nested");
     const auto third = write ("003 - Three.ostreldelaypreset", "three");
 
-    EXPECT_FALSE (removePresetFilesAsOneOperation ({ first, twin, third }));
+    EXPECT_FALSE (removePresetFilesAsOneOperation ({first, twin, third}));
     EXPECT_EQ (first.loadFileAsString(), juce::String ("top"));
     EXPECT_EQ (twin.loadFileAsString(), juce::String ("nested"));
     EXPECT_EQ (third.loadFileAsString(), juce::String ("three"));
@@ -471,7 +489,7 @@ TEST_F (UserPresetStorage, RemovalRollsBackWhenTwoFilesShareAName)
 
 TEST_F (UserPresetStorage, RemovalRollsBackWhenAFileSitsInAReadOnlyFolder)
 {
-    if (! permissionsAreEnforced())
+    if (!permissionsAreEnforced())
         GTEST_SKIP() << "running as root: folder permissions are not enforced";
 
     const auto first = write ("001 - One.ostreldelaypreset", "one");
@@ -479,7 +497,7 @@ TEST_F (UserPresetStorage, RemovalRollsBackWhenAFileSitsInAReadOnlyFolder)
     const auto third = write ("003 - Three.ostreldelaypreset", "three");
     lock (locked.getParentDirectory());
 
-    EXPECT_FALSE (removePresetFilesAsOneOperation ({ first, locked, third }));
+    EXPECT_FALSE (removePresetFilesAsOneOperation ({first, locked, third}));
     EXPECT_EQ (first.loadFileAsString(), juce::String ("one"));
     EXPECT_EQ (locked.loadFileAsString(), juce::String ("two"));
     EXPECT_EQ (third.loadFileAsString(), juce::String ("three"));
@@ -488,13 +506,13 @@ TEST_F (UserPresetStorage, RemovalRollsBackWhenAFileSitsInAReadOnlyFolder)
 
 TEST_F (UserPresetStorage, RemovalFailsWithoutTouchingFilesWhenStagingCannotBeCreated)
 {
-    if (! permissionsAreEnforced())
+    if (!permissionsAreEnforced())
         GTEST_SKIP() << "running as root: folder permissions are not enforced";
 
     const auto first = write ("001 - One.ostreldelaypreset", "one");
     lock (folder);
 
-    EXPECT_FALSE (removePresetFilesAsOneOperation ({ first }));
+    EXPECT_FALSE (removePresetFilesAsOneOperation ({first}));
     EXPECT_EQ (first.loadFileAsString(), juce::String ("one"));
 }
 
@@ -511,7 +529,7 @@ struct ExternalCase
     const char* what;
     const char* fileName;
     std::function<juce::String()> content; // null: no file at all
-    juce::String expectedMessage;           // empty: accepted
+    juce::String expectedMessage;          // empty: accepted
 };
 
 juce::String presetWith (const std::function<void (juce::ValueTree&)>& change)
@@ -527,59 +545,72 @@ TEST_F (UserPresetStorage, ExternalFileCheckMessages)
     const auto current = makePresetForm();
     const auto valid = [] { return presetWith ([] (juce::ValueTree&) {}); };
 
-    const std::vector<ExternalCase> cases {
-        { "valid", "a.ostreldelaypreset", valid, {} },
-        { "extension in capitals", "b.OSTRELDELAYPRESET", valid, {} },
-        { "missing file", "none.ostreldelaypreset", nullptr, unreadable },
-        { "wrong extension", "c.xml", valid, unreadable },
-        { "no extension", "ostreldelaypreset", valid, unreadable },
-        { "not XML", "d.ostreldelaypreset", [] { return juce::String ("just words, no markup"); }, malformed },
-        { "empty file", "e.ostreldelaypreset", [] { return juce::String(); }, malformed },
-        { "formatVersion 2", "f.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.setProperty ("formatVersion", 2, nullptr); }); }, incomplete },
-        { "no formatVersion", "g.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.removeProperty ("formatVersion", nullptr); }); }, incomplete },
-        { "slot 128", "h.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.setProperty ("slot", 128, nullptr); }); }, incomplete },
-        { "slot -1", "i.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.setProperty ("slot", -1, nullptr); }); }, incomplete },
-        { "slot not a number", "j.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.setProperty ("slot", "twelve", nullptr); }); }, incomplete },
-        { "no slot", "k.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.removeProperty ("slot", nullptr); }); }, incomplete },
-        { "blank name", "l.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.setProperty ("name", "   ", nullptr); }); }, incomplete },
-        { "no name", "m.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.removeProperty ("name", nullptr); }); }, incomplete },
-        { "other root type", "n.ostreldelaypreset",
-          [] {
-              auto tree = makePresetFile (12, "Other");
-              juce::ValueTree other ("SETTINGS");
-              other.copyPropertiesAndChildrenFrom (tree, nullptr);
-              return xmlText (other);
-          },
-          incomplete },
-        { "no topology", "o.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.removeChild (t.getChildWithName ("TOPOLOGY"), nullptr); }); },
-          incomplete },
-        { "no syncPhase8", "p.ostreldelaypreset",
-          [] {
-              return presetWith ([] (auto& t) { t.getChildWithName ("TOPOLOGY").removeProperty ("syncPhase8", nullptr); });
-          },
-          incomplete },
-        { "no input1", "q.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.getChildWithName ("TOPOLOGY").removeProperty ("input1", nullptr); }); },
-          incomplete },
-        { "missing a parameter", "r.ostreldelaypreset",
-          [] { return presetWith ([] (auto& t) { t.removeChild (1, nullptr); }); }, incomplete },
-        { "parameter as an older root property", "s.ostreldelaypreset",
-          [] {
-              return presetWith ([] (auto& t) {
-                  t.removeChild (1, nullptr);
-                  t.setProperty ("mix", 40.0, nullptr);
-              });
-          },
-          {} },
+    const std::vector<ExternalCase> cases{
+        {"valid", "a.ostreldelaypreset", valid, {}},
+        {"extension in capitals", "b.OSTRELDELAYPRESET", valid, {}},
+        {"missing file", "none.ostreldelaypreset", nullptr, unreadable},
+        {"wrong extension", "c.xml", valid, unreadable},
+        {"no extension", "ostreldelaypreset", valid, unreadable},
+        {"not XML", "d.ostreldelaypreset", [] { return juce::String ("just words, no markup"); }, malformed},
+        {"empty file", "e.ostreldelaypreset", [] { return juce::String(); }, malformed},
+        {"formatVersion 2", "f.ostreldelaypreset",
+         [] { return presetWith ([] (auto& t) { t.setProperty ("formatVersion", 2, nullptr); }); },
+         incomplete},
+        {"no formatVersion", "g.ostreldelaypreset",
+         [] { return presetWith ([] (auto& t) { t.removeProperty ("formatVersion", nullptr); }); },
+         incomplete},
+        {"slot 128", "h.ostreldelaypreset",
+         [] { return presetWith ([] (auto& t) { t.setProperty ("slot", 128, nullptr); }); }, incomplete},
+        {"slot -1", "i.ostreldelaypreset",
+         [] { return presetWith ([] (auto& t) { t.setProperty ("slot", -1, nullptr); }); }, incomplete},
+        {"slot not a number", "j.ostreldelaypreset",
+         [] { return presetWith ([] (auto& t) { t.setProperty ("slot", "twelve", nullptr); }); }, incomplete},
+        {"no slot", "k.ostreldelaypreset",
+         [] { return presetWith ([] (auto& t) { t.removeProperty ("slot", nullptr); }); }, incomplete},
+        {"blank name", "l.ostreldelaypreset",
+         [] { return presetWith ([] (auto& t) { t.setProperty ("name", "   ", nullptr); }); }, incomplete},
+        {"no name", "m.ostreldelaypreset",
+         [] { return presetWith ([] (auto& t) { t.removeProperty ("name", nullptr); }); }, incomplete},
+        {"other root type", "n.ostreldelaypreset",
+         []
+         {
+             auto tree = makePresetFile (12, "Other");
+             juce::ValueTree other ("SETTINGS");
+             other.copyPropertiesAndChildrenFrom (tree, nullptr);
+             return xmlText (other);
+         },
+         incomplete},
+        {"no topology", "o.ostreldelaypreset",
+         []
+         { return presetWith ([] (auto& t) { t.removeChild (t.getChildWithName ("TOPOLOGY"), nullptr); }); },
+         incomplete},
+        {"no syncPhase8", "p.ostreldelaypreset",
+         []
+         {
+             return presetWith ([] (auto& t)
+                                { t.getChildWithName ("TOPOLOGY").removeProperty ("syncPhase8", nullptr); });
+         },
+         incomplete},
+        {"no input1", "q.ostreldelaypreset",
+         [] {
+             return presetWith ([] (auto& t)
+                                { t.getChildWithName ("TOPOLOGY").removeProperty ("input1", nullptr); });
+         },
+         incomplete},
+        {"missing a parameter", "r.ostreldelaypreset",
+         [] { return presetWith ([] (auto& t) { t.removeChild (1, nullptr); }); }, incomplete},
+        {"parameter as an older root property",
+         "s.ostreldelaypreset",
+         []
+         {
+             return presetWith (
+                 [] (auto& t)
+                 {
+                     t.removeChild (1, nullptr);
+                     t.setProperty ("mix", 40.0, nullptr);
+                 });
+         },
+         {}},
     };
 
     const auto outside = TestHome::directory().getChildFile ("Downloads");

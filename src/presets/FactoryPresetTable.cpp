@@ -405,14 +405,14 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L (500.0f, 55,  -75, 35, 0.01f, 0.0f, 3, 1, N, SIN, 100),
         L (375.0f, 55,   75, 35, 0.01f, 0.0f, 3, 1, N, SIN, 100) });
 
-    // Swell 1: quiet direct, long overlapping echoes with a slow upward drift that pile up like a pedal swell.
+    // Swell 1: quiet direct, long overlapping echoes with a slow drift that pile up like a pedal swell.
     bank[21] = P (21, 100, 30, 0, {
-        L ( 310.0f, 45, -100, 50, 0.10f, 2.0f, 1, 4, N, SUP, 100),
-        L ( 470.0f, 45,  100, 50, 0.12f, 2.0f, 1, 4, N, SUP, 100),
-        L ( 630.0f, 40,  -60, 50, 0.09f, 2.5f, 1, 4, N, SUP, 100),
-        L ( 790.0f, 40,   60, 50, 0.11f, 2.5f, 1, 4, N, SUP, 100),
-        L ( 950.0f, 35,  -25, 50, 0.08f, 3.0f, 1, 5, N, SUP, 100),
-        L (1110.0f, 35,   25, 50, 0.07f, 3.0f, 1, 5, N, SUP, 100) });
+        L ( 310.0f, 45, -100, 50, 0.10f, 2.0f, 1, 4, N, SIN, 100),
+        L ( 470.0f, 45,  100, 50, 0.12f, 2.0f, 1, 4, N, SIN, 100),
+        L ( 630.0f, 40,  -60, 50, 0.09f, 2.5f, 1, 4, N, SIN, 100),
+        L ( 790.0f, 40,   60, 50, 0.11f, 2.5f, 1, 4, N, SIN, 100),
+        L ( 950.0f, 35,  -25, 50, 0.08f, 3.0f, 1, 5, N, SIN, 100),
+        L (1110.0f, 35,   25, 50, 0.07f, 3.0f, 1, 5, N, SIN, 100) });
 
     // Swell 2: no direct signal at all; a soft, chorused cloud of long echoes fades in behind every note.
     bank[22] = P (22, 100, 0, 0, {
@@ -425,13 +425,14 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L ( 910.0f, 30,  -15, 60, 0.08f, 3.0f, 1, 6, N, TRI, 100),
         L (1090.0f, 30,   15, 60, 0.07f, 3.0f, 1, 6, N, TRI, 100) });
 
-    // A spaced microphone pair (1 ms and 1.6 ms arrival times) plus dark room echoes.
-    bank[23] = P (23, 90, 50, 0, {
-        L (  1.0f, 80, -100,  0, 0.01f, 0.0f, 0, 0, N, SIN, 100),
-        L (  1.6f, 80,  100,  0, 0.01f, 0.0f, 0, 0, N, SIN, 100),
-        L (180.0f, 35,  -50,  0, 0.01f, 0.0f, 1, 3, N, SIN, 100),
-        L (260.0f, 35,   50,  0, 0.01f, 0.0f, 1, 3, N, SIN, 100),
-        L (420.0f, 30,    0, 20, 0.01f, 0.0f, 1, 4, N, SIN, 100) });
+    // A point source recorded by a spaced pair: each side hears it once, 1 ms and 1.6 ms late
+    // (no direct signal, so the two arrivals do not comb against it), plus dark room echoes.
+    bank[23] = P (23, 125, 0, 0, {
+        L (  1.0f, 100, -100,  0, 0.01f, 0.0f, 0, 0, N, SIN, 100),
+        L (  1.6f, 100,  100,  0, 0.01f, 0.0f, 0, 0, N, SIN, 100),
+        L (180.0f,  30,  -50,  0, 0.01f, 0.0f, 1, 3, N, SIN, 100),
+        L (260.0f,  30,   50,  0, 0.01f, 0.0f, 1, 3, N, SIN, 100),
+        L (420.0f,  25,    0, 20, 0.01f, 0.0f, 1, 4, N, SIN, 100) });
 
     // Vintage 1: one tape echo, rolled-off top and bottom, slight wow.
     bank[24] = P (24, 85, 100, 0, {
@@ -581,17 +582,17 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L ( 875.0f, 45,   70,  0, 0.01f, 0.0f, 1, 4, N, SIN, 100),
         L (1000.0f, 40,  100, 20, 0.01f, 0.0f, 1, 4, N, SIN, 100) });
 
-    // A serial cascade whose later stages are louder, so the echo cloud swells towards
-    // its end and stops: the crescendo of a reversed note, with a slow downward pitch glide.
+    // Serial cascade of 32nd-note echoes (62.5 to 500 ms) whose levels rise: each note swells
+    // up to the beat and stops, the crescendo of a reversed note.
     bank[41] = P (41, 100, 80, 0, {
-        L (37.0f, 10, -20, 0, 0.50f, 4.0f, 0, 2, N, SUP, 100),
-        L (41.0f, 13,  20, 0, 0.50f, 4.0f, 0, 2, N, SUP, 100),
-        L (43.0f, 16, -35, 0, 0.50f, 4.0f, 0, 3, N, SUP, 100),
-        L (47.0f, 19,  35, 0, 0.50f, 4.0f, 0, 3, N, SUP, 100),
-        L (53.0f, 22, -50, 0, 0.50f, 4.0f, 1, 3, N, SUP, 100),
-        L (59.0f, 25,  50, 0, 0.50f, 4.0f, 1, 4, N, SUP, 100),
-        L (61.0f, 28, -70, 0, 0.50f, 4.0f, 1, 4, N, SUP, 100),
-        L (67.0f, 31,  70, 0, 0.50f, 4.0f, 1, 4, N, SUP, 100) });
+        L ( 62.5f,  8, -20, 0, 0.30f, 0.5f, 0, 1, N, TRI, 100),
+        L (125.0f, 14,  20, 0, 0.30f, 0.5f, 0, 1, N, TRI, 100),
+        L (187.5f, 20, -35, 0, 0.30f, 0.5f, 0, 2, N, TRI, 100),
+        L (250.0f, 26,  35, 0, 0.30f, 0.5f, 0, 2, N, TRI, 100),
+        L (312.5f, 32, -50, 0, 0.30f, 0.5f, 1, 2, N, TRI, 100),
+        L (375.0f, 38,  50, 0, 0.30f, 0.5f, 1, 3, N, TRI, 100),
+        L (437.5f, 44, -70, 0, 0.30f, 0.5f, 1, 3, N, TRI, 100),
+        L (500.0f, 50,  70, 0, 0.30f, 0.5f, 1, 3, N, TRI, 100) });
 
     // Five single taps marching across the field, then a two-tap long echo (1500/900 ms).
     bank[42] = P (42, 85, 100, 0, {
@@ -660,10 +661,10 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
 
     // Fast vibrato voices (5.5-6.2 Hz) beating against the direct signal: a throbbing tremolo chorus.
     bank[50] = P (50, 90, 100, 0, {
-        L (6.0f, 80, -100, 0, 5.5f, 1.2f, 0, 0, N, SIN, 100),
-        L (6.0f, 80,  100, 0, 5.5f, 1.2f, 0, 0, N, TRI, 100),
-        L (9.0f, 55,  -50, 0, 6.2f, 1.0f, 0, 1, N, SIN, 100),
-        L (9.0f, 55,   50, 0, 6.2f, 1.0f, 0, 1, N, TRI, 100) });
+        L (6.0f, 80, -100, 0, 5.5f, 0.6f, 0, 0, N, SIN, 100),
+        L (6.0f, 80,  100, 0, 5.5f, 0.6f, 0, 0, N, TRI, 100),
+        L (9.0f, 55,  -50, 0, 6.2f, 0.5f, 0, 1, N, SIN, 100),
+        L (9.0f, 55,   50, 0, 6.2f, 0.5f, 0, 1, N, TRI, 100) });
 
     // The plainest stereo chorus: one voice per side.
     bank[51] = P (51, 85, 100, 0, {
@@ -758,14 +759,14 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
 
     // Eight eighth-note taps from one delay whose fast 6 Hz wobble makes every repeat tremble.
     bank[62] = P (62, 85, 100, 0, {
-        L (1000.0f, 65, -100, 20, 6.0f, 0.8f, 1, 2, N, SIN, 12.5f),
-        L (1000.0f, 60,  100, 20, 6.0f, 0.8f, 1, 2, N, SIN, 25),
-        L (1000.0f, 55,  -70, 20, 6.0f, 0.8f, 1, 2, N, SIN, 37.5f),
-        L (1000.0f, 50,   70, 20, 6.0f, 0.8f, 1, 2, N, SIN, 50),
-        L (1000.0f, 45,  -40, 20, 6.0f, 0.8f, 1, 2, N, SIN, 62.5f),
-        L (1000.0f, 40,   40, 20, 6.0f, 0.8f, 1, 2, N, SIN, 75),
-        L (1000.0f, 35,  -10, 20, 6.0f, 0.8f, 1, 2, N, SIN, 87.5f),
-        L (1000.0f, 30,   10, 20, 6.0f, 0.8f, 1, 2, N, SIN, 100) });
+        L (1000.0f, 65, -100, 20, 6.0f, 0.4f, 1, 2, N, SIN, 12.5f),
+        L (1000.0f, 60,  100, 20, 6.0f, 0.4f, 1, 2, N, SIN, 25),
+        L (1000.0f, 55,  -70, 20, 6.0f, 0.4f, 1, 2, N, SIN, 37.5f),
+        L (1000.0f, 50,   70, 20, 6.0f, 0.4f, 1, 2, N, SIN, 50),
+        L (1000.0f, 45,  -40, 20, 6.0f, 0.4f, 1, 2, N, SIN, 62.5f),
+        L (1000.0f, 40,   40, 20, 6.0f, 0.4f, 1, 2, N, SIN, 75),
+        L (1000.0f, 35,  -10, 20, 6.0f, 0.4f, 1, 2, N, SIN, 87.5f),
+        L (1000.0f, 30,   10, 20, 6.0f, 0.4f, 1, 2, N, SIN, 100) });
 
     // Three two-tap delays and two single lines placing echoes on eighths, dotted eighths and quarters.
     bank[63] = P (63, 85, 100, 0, {
@@ -902,7 +903,8 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L (320.0f, 60, -30, 50, 0.60f, 0.7f, 2, 5.0f, N, TRI, 100),
         L (480.0f, 45,  30, 40, 2.30f, 6.0f, 2, 6.5f, N, SDN, 100) });
 
-    // A slow 25 ms pitch glide fanned out into two long echoes on opposite sides.
+    // A slow downward pitch glide that snaps back every 4 s, fanned out into two long echoes on
+    // opposite sides.
     bank[78] = P (78, 85, 90, 0, {
         L ( 30.0f, 50,    0,  0, 0.25f, 25.0f, 0, 2, N, SUP, 100),
         L (500.0f, 30, -100, 40, 0.01f,  0.0f, 1, 4, N, SIN, 100),

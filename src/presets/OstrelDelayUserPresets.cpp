@@ -305,7 +305,9 @@ bool savePresetToSlot (int slot, const juce::String& displayName, const juce::Va
     auto tree = presetFormTree.createCopy();
     tree.setProperty (formatVersionProperty, presetFormatVersion, nullptr);
     tree.setProperty (slotProperty, slot, nullptr);
-    tree.setProperty (nameProperty, displayName.trim(), nullptr);
+    // A blank name would make a file that the external-file check refuses.
+    const auto name = displayName.trim();
+    tree.setProperty (nameProperty, name.isNotEmpty() ? name : juce::String ("Untitled"), nullptr);
 
     if (target.getParentDirectory().createDirectory().failed())
         return false;

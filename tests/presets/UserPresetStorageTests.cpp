@@ -351,6 +351,22 @@ TEST_F (UserPresetStorage, SaveOfAnAllIllegalNameIsUntitled)
     EXPECT_EQ (loaded.getProperty ("name").toString(), juce::String ("<>|?*"));
 }
 
+TEST_F (UserPresetStorage, SaveOfABlankNameIsUntitledInNameAndFile)
+{
+    ASSERT_TRUE (savePresetToSlot (3, "  ", makePresetForm (3)));
+    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "003 - Untitled.ostreldelaypreset" }));
+
+    juce::ValueTree loaded;
+    ASSERT_TRUE (loadPresetSlot (3, loaded));
+    EXPECT_EQ (loaded.getProperty ("name").toString(), juce::String ("Untitled"));
+}
+
+TEST_F (UserPresetStorage, SaveRefusesAnInvalidTree)
+{
+    EXPECT_FALSE (savePresetToSlot (3, "Nothing", juce::ValueTree()));
+    EXPECT_FALSE (folder.exists());
+}
+
 TEST_F (UserPresetStorage, SaveWithPathCharactersStaysInsideTheFolder)
 {
     ASSERT_TRUE (savePresetToSlot (12, "../../../escape", makePresetForm (12)));

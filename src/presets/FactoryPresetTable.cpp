@@ -649,15 +649,15 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
 
     // Double-tracking: two near copies left and right with barely moving pitch, two quieter behind.
     bank[48] = P (48, 85, 100, 0, {
-        L (16.3f, 80, -100, 0, 0.20f, 0.7f, 0, 0, N, SIN, 100),
-        L (23.9f, 80,  100, 0, 0.23f, 0.7f, 0, 0, N, SIN, 100),
+        L (16.3f, 95, -100, 0, 0.20f, 0.7f, 0, 0, N, SIN, 100),
+        L (23.9f, 95,  100, 0, 0.23f, 0.7f, 0, 0, N, SIN, 100),
         L (31.0f, 40,  -60, 0, 0.17f, 0.9f, 0, 1, N, SIN, 100),
         L (37.0f, 40,   60, 0, 0.26f, 0.9f, 0, 1, N, SIN, 100) });
 
     // Stereo slapback: 95 ms left, 130 ms right, one faint repeat.
     bank[49] = P (49, 85, 100, 0, {
-        L ( 95.0f, 70, -100, 8, 0.01f, 0.0f, 1, 2.5f, N, SIN, 100),
-        L (130.0f, 70,  100, 8, 0.01f, 0.0f, 1, 2.5f, N, SIN, 100) });
+        L ( 95.0f, 85, -100, 8, 0.01f, 0.0f, 1, 2.5f, N, SIN, 100),
+        L (130.0f, 85,  100, 8, 0.01f, 0.0f, 1, 2.5f, N, SIN, 100) });
 
     // Fast vibrato voices (5.5-6.2 Hz) beating against the direct signal: a throbbing tremolo chorus.
     bank[50] = P (50, 90, 100, 0, {
@@ -952,8 +952,8 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
 
     // Sync: two identical deep vibrato lines, the right following the left's phase, so they bend together.
     bank[85] = P (85, 85, 100, 0, {
-        L (25.0f, 70, -100, 0, 0.50f, 5.0f, 0, 0, N, SIN, 100),
-        L (25.0f, 70,  100, 0, 0.50f, 5.0f, 0, 0, N, SIN, 100) });
+        L (25.0f, 90, -100, 0, 0.50f, 5.0f, 0, 0, N, SIN, 100),
+        L (25.0f, 90,  100, 0, 0.50f, 5.0f, 0, 0, N, SIN, 100) });
 
     // Wave: four equal lines, one per wave (sine, triangle, saw up, saw down), from left to right.
     bank[86] = P (86, 85, 100, 0, {

@@ -811,18 +811,18 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L (1125.0f, 35, -100, 0, 0.01f, 0.0f, 1, 3, N, SIN, 100),
         L (1500.0f, 35,  100, 0, 0.01f, 0.0f, 1, 3, N, SIN, 100) });
 
-    // Taps whose spacing grows (96, 128, 160 ... 272 ms): echoes that slow down.
+    // First echo at 160 ms, then gaps that grow (96, 128, 160 ... 352 ms): echoes that slow down.
     bank[67] = P (67, 85, 100, 0, {
-        L (1600.0f, 65, -100, 15, 0.01f, 0.0f, 1, 2, N, SIN, 6),
-        L (1600.0f, 60,  100, 15, 0.01f, 0.0f, 1, 2, N, SIN, 14),
+        L (1600.0f, 65, -100, 15, 0.01f, 0.0f, 1, 2, N, SIN, 10),
+        L (1600.0f, 60,  100, 15, 0.01f, 0.0f, 1, 2, N, SIN, 16),
         L (1600.0f, 56,  -70, 15, 0.01f, 0.0f, 1, 2, N, SIN, 24),
-        L (1600.0f, 52,   70, 15, 0.01f, 0.0f, 1, 2, N, SIN, 36),
-        L (1600.0f, 48,  -40, 15, 0.01f, 0.0f, 1, 2, N, SIN, 50),
-        L (1600.0f, 44,   40, 15, 0.01f, 0.0f, 1, 2, N, SIN, 66),
-        L (1600.0f, 40,  -10, 15, 0.01f, 0.0f, 1, 2, N, SIN, 83),
+        L (1600.0f, 52,   70, 15, 0.01f, 0.0f, 1, 2, N, SIN, 34),
+        L (1600.0f, 48,  -40, 15, 0.01f, 0.0f, 1, 2, N, SIN, 46),
+        L (1600.0f, 44,   40, 15, 0.01f, 0.0f, 1, 2, N, SIN, 60),
+        L (1600.0f, 40,  -10, 15, 0.01f, 0.0f, 1, 2, N, SIN, 78),
         L (1600.0f, 36,   10, 15, 0.01f, 0.0f, 1, 2, N, SIN, 100) });
 
-    // Taps whose spacing shrinks (320, 288, 256 ... 88 ms): echoes that speed up.
+    // First echo at 320 ms, then gaps that shrink (288, 256, 216 ... 88 ms): echoes that speed up.
     bank[68] = P (68, 85, 100, 0, {
         L (1600.0f, 65, -100, 15, 0.01f, 0.0f, 1, 2, N, SIN, 20),
         L (1600.0f, 60,  100, 15, 0.01f, 0.0f, 1, 2, N, SIN, 38),

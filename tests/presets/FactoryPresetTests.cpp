@@ -653,3 +653,212 @@ TEST (TopologyRecordParsing, EmptyOrMissingTextGivesTheDefaultTopology)
     for (const auto& topology : OstrelDelayPresets::parseTopologyRecords (nullptr))
         EXPECT_EQ (topology, OstrelDelayTopology{});
 }
+
+// ---- What the names promise ---------------------------------------------------------------
+
+namespace
+{
+struct Voice
+{
+    const PresetLine* own;  // the line's own record: level, pan, phase, tap
+    const PresetLine* head; // the record that shapes its delay: time, feedback, modulation, filters
+    double delayMs;         // where it is heard: head time × tap
+};
+
+// The enabled lines of a slot as the engine plays them.
+std::vector<Voice> voicesOf (int slot)
+{
+    const auto& preset = OstrelDelayPresets::presets()[(size_t)slot];
+    const auto& topology = OstrelDelayPresets::presetTopologies()[(size_t)slot];
+    std::vector<Voice> voices;
+    for (int i = 0; i < 8; ++i)
+    {
+        const auto& entry = topology.lines[(size_t)i];
+        const bool grouped = entry.groupStart >= 0 && entry.groupStart < entry.groupEnd &&
+                             entry.groupStart <= i && i <= entry.groupEnd && entry.groupEnd <= 7;
+        const auto& own = preset.lines[(size_t)i];
+        const auto& head = preset.lines[(size_t)(grouped ? entry.groupStart : i)];
+        if (own.enabled)
+            voices.push_back ({&own, &head, head.time * own.tap * 0.01});
+    }
+    return voices;
+}
+
+bool isChorusVoice (const Voice& v)
+{
+    return v.delayMs >= 8 && v.delayMs <= 40 && v.head->modRate >= 0.1f && v.head->modRate <= 1.0f &&
+           v.head->modDepth >= 1 && v.head->modDepth <= 5;
+}
+} // namespace
+
+TEST (FactoryPresetDesign, ChorusesHaveSeveralShortSlowlyModulatedWideVoices)
+{
+    for (const int slot : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 27, 28, 29, 30, 31, 33, 51, 52, 57})
+    {
+        int chorusVoices = 0;
+        float minPan = 0, maxPan = 0;
+        for (const auto& v : voicesOf (slot))
+        {
+            if (isChorusVoice (v))
+            {
+                ++chorusVoices;
+                minPan = std::min (minPan, v.own->pan);
+                maxPan = std::max (maxPan, v.own->pan);
+            }
+        }
+        EXPECT_GE (chorusVoices, 2) << "slot " << slot;
+        EXPECT_GE (maxPan - minPan, 100.0f) << "slot " << slot;
+    }
+}
+
+TEST (FactoryPresetDesign, FlangersHaveVeryShortModulatedLinesWithFeedback)
+{
+    for (const int slot : {33, 34, 53})
+    {
+        int flangers = 0;
+        for (const auto& v : voicesOf (slot))
+            flangers +=
+                (v.delayMs >= 1 && v.delayMs <= 8 && v.head->feedback > 0 && v.head->modDepth > 0) ? 1 : 0;
+        EXPECT_GE (flangers, 1) << "slot " << slot;
+    }
+}
+
+TEST (FactoryPresetDesign, ReversePhasePresetsReversePolarity)
+{
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (!OstrelDelayPresets::presets()[(size_t)slot].name.contains ("Reverse Phase"))
+            continue;
+        int reversed = 0, normal = 0;
+        for (const auto& v : voicesOf (slot))
+            (v.own->phase ? reversed : normal) += 1;
+        EXPECT_GE (reversed, 1) << "slot " << slot;
+        EXPECT_GE (normal, 1) << "slot " << slot;
+    }
+}
+
+TEST (FactoryPresetDesign, TremolosUseFastModulation)
+{
+    for (const int slot : {50, 62})
+        for (const auto& v : voicesOf (slot))
+            EXPECT_GE (v.head->modRate, 4.0f) << "slot " << slot;
+}
+
+TEST (FactoryPresetDesign, TapeEchoesAreDarkWobblingHeadsInOrder)
+{
+    const std::vector<std::pair<int, int>> heads{{45, 3}, {46, 4}, {47, 5}};
+    for (const auto& [slot, count] : heads)
+    {
+        const auto voices = voicesOf (slot);
+        ASSERT_EQ ((int)voices.size(), count) << "slot " << slot;
+        for (size_t i = 0; i < voices.size(); ++i)
+        {
+            EXPECT_EQ (voices[i].head, voices[0].head) << "slot " << slot << ": one tape loop";
+            EXPECT_GT (voices[i].head->highCut, 0.0f);
+            EXPECT_GT (voices[i].head->modDepth, 0.0f);
+            EXPECT_LE (voices[i].head->modRate, 1.0f);
+            EXPECT_EQ (voices[i].own->pan, 0.0f) << "monaural";
+            if (i > 0)
+            {
+                EXPECT_GT (voices[i].delayMs, voices[i - 1].delayMs);
+            }
+        }
+    }
+}
+
+TEST (FactoryPresetDesign, ReverbsUseDenseShortRecirculatingDarkenedLines)
+{
+    for (const int slot : {54, 55, 56, 58})
+    {
+        int dense = 0;
+        for (const auto& v : voicesOf (slot))
+            dense +=
+                (v.head->time >= 20 && v.head->time <= 90 && v.head->feedback >= 40 && v.head->highCut > 0)
+                    ? 1
+                    : 0;
+        EXPECT_GE (dense, 6) << "slot " << slot;
+    }
+}
+
+TEST (FactoryPresetDesign, RhythmicDelaysSitOnThirtySecondNotesAt120Bpm)
+{
+    constexpr double thirtySecondMs = 62.5;
+    for (const int slot : {40, 41, 60, 61, 63, 64, 65, 66, 70, 71, 84})
+    {
+        for (const auto& v : voicesOf (slot))
+        {
+            const double steps = v.delayMs / thirtySecondMs;
+            EXPECT_NEAR (steps, std::round (steps), 0.1 / thirtySecondMs)
+                << "slot " << slot << " " << v.delayMs;
+        }
+    }
+}
+
+TEST (FactoryPresetDesign, RitardandoSpacingGrowsAndAccelerandoSpacingShrinks)
+{
+    const auto spacings = [] (int slot)
+    {
+        std::vector<double> result;
+        const auto voices = voicesOf (slot);
+        for (size_t i = 1; i < voices.size(); ++i)
+            result.push_back (voices[i].delayMs - voices[i - 1].delayMs);
+        return result;
+    };
+
+    const auto slower = spacings (67);
+    ASSERT_EQ (slower.size(), 7u);
+    for (size_t i = 1; i < slower.size(); ++i)
+        EXPECT_GT (slower[i], slower[i - 1]);
+
+    const auto faster = spacings (68);
+    ASSERT_EQ (faster.size(), 7u);
+    for (size_t i = 1; i < faster.size(); ++i)
+        EXPECT_LT (faster[i], faster[i - 1]);
+}
+
+TEST (FactoryPresetDesign, VolumeSwellsMuteOrLowerTheDirectSignal)
+{
+    for (const int slot : {21, 22, 44})
+        EXPECT_LE (OstrelDelayPresets::presets()[(size_t)slot].directLevel, 30.0f) << "slot " << slot;
+
+    // The volume-style taps rise towards the last one.
+    const auto voices = voicesOf (44);
+    for (size_t i = 1; i < voices.size(); ++i)
+        EXPECT_GT (voices[i].own->level, voices[i - 1].own->level);
+}
+
+TEST (FactoryPresetDesign, LoopSamplingHoldsItsLoop)
+{
+    for (const int slot : {88, 89})
+    {
+        const auto& first = OstrelDelayPresets::presets()[(size_t)slot].lines[0];
+        EXPECT_TRUE (first.enabled);
+        EXPECT_GE (first.time, 1000.0f);
+        EXPECT_GE (first.feedback, 90.0f);
+    }
+}
+
+TEST (FactoryPresetDesign, ParameterSamplesShowTheirFeature)
+{
+    // Tap: lines heard before their full time.
+    int earlyTaps = 0;
+    for (const auto& v : voicesOf (82))
+        earlyTaps += (v.own->tap < 100 && v.head->feedback > 0) ? 1 : 0;
+    EXPECT_GE (earlyTaps, 2);
+
+    // Sync: the follower matches its leader, so they move as one.
+    const auto& sync = OstrelDelayPresets::presets()[85].lines;
+    EXPECT_EQ (OstrelDelayPresets::presetTopologies()[85].lines[1].sync, 0);
+    EXPECT_FLOAT_EQ (sync[1].modRate, sync[0].modRate);
+    EXPECT_FLOAT_EQ (sync[1].modDepth, sync[0].modDepth);
+    EXPECT_GT (sync[0].modDepth, 0.0f);
+
+    // Wave: all four waves, otherwise equal lines.
+    std::set<int> waves;
+    for (const auto& v : voicesOf (86))
+    {
+        waves.insert (v.head->wave);
+        EXPECT_FLOAT_EQ (v.head->modRate, OstrelDelayPresets::presets()[86].lines[0].modRate);
+    }
+    EXPECT_EQ (waves, (std::set<int>{0, 1, 2, 3}));
+}

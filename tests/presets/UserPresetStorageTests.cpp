@@ -199,6 +199,14 @@ TEST_F (UserPresetStorage, OnlyDirectChildrenWithTheFullSlotNumberServe)
     EXPECT_EQ (all[0].getFileName(), juce::String ("050 - Other Slot.ostreldelaypreset"));
 }
 
+TEST_F (UserPresetStorage, ALeftoverTemporaryFileNeverServes)
+{
+    // What an interrupted save leaves behind: a hidden file beside the target.
+    write (".012 - New_temp5a1f.ostreldelaypreset", xmlText (makePresetFile (12, "Half")));
+    EXPECT_TRUE (getPresetFilesForSlot (12).isEmpty());
+    EXPECT_TRUE (getAllPresetOverrideFiles().isEmpty());
+}
+
 TEST_F (UserPresetStorage, AllOverrideFilesComeInSlotOrder)
 {
     write ("127 - Last.ostreldelaypreset");

@@ -124,7 +124,7 @@ bool DelayLineVoice::process (const float* input, const float* modPhase, const L
 
     memory.wrapWriteIndex();
     if (factors.stride == 0 && !anyRamping())
-        run<true> (input, modPhase, factors, left, right, send, numSamples);
+        runSteady (input, modPhase, factors, left, right, send, numSamples);
     else
         run<false> (input, modPhase, factors, left, right, send, numSamples);
     memory.noteWritten (numSamples);
@@ -279,6 +279,184 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
         left[i] = s * panLeft;
         right[i] = s * panRight;
         send[i] = clampf (sendGain * s + x, -writeLimit, writeLimit);
+    }
+
+    memory.writeIndex = writeIndex;
+    lowCutState = lowState;
+    highCutState = highState;
+}
+
+// Nothing ramps: every value but the modulation is fixed. The work splits into simple
+// loops: modulation and read positions (no memory access, vectorisable), then the reads
+// with the feedback loop and its filters, then the outputs.
+void DelayLineVoice::runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+                                float* right, float* send, int32_t numSamples) noexcept
+{
+    constexpr int32_t maxStretch = 256;
+
+    const float rate = sampleRateF;
+    const float timeMs = clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0],
+                                 minLineTimeMs, maxScaledTimeMs);
+    const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
+    const float lvl = clampf (level.getTargetValue(), 0.0f, 1.0f);
+    const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
+    const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
+    const float usableDepth = std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+    if (!std::isfinite (timeMs) || !std::isfinite (usableDepth) || !std::isfinite (tp))
+    {
+        run<true> (input, modPhase, factors, left, right, send, numSamples);
+        return;
+    }
+
+    const float pn = std::min (pan.getTargetValue(), 1.0f);
+    if (pn != cachedPan)
+    {
+        cachedPan = pn;
+        const auto gains = panGains (pn);
+        panLeft = gains.left;
+        panRight = gains.right;
+    }
+    const float lowAmount = lowCut.getTargetValue();
+    const bool lowOn = lowAmount > filterOffAmount;
+    if (lowOn && lowAmount != cachedLowCutAmount)
+    {
+        cachedLowCutAmount = lowAmount;
+        lowCutCoefficientValue = lowCutCoefficient (lowAmount, sampleRate);
+    }
+    const float highAmount = highCut.getTargetValue();
+    const bool highOn = highAmount > filterOffAmount;
+    if (highOn && highAmount != cachedHighCutAmount)
+    {
+        cachedHighCutAmount = highAmount;
+        highCutCoefficientValue = highCutCoefficient (highAmount, sampleRate);
+    }
+    const float lowC = lowCutCoefficientValue;
+    const float highC = highCutCoefficientValue;
+    const float gainLeft = panLeft;
+    const float gainRight = panRight;
+    const bool reverse = phaseReverse;
+
+    float* const buffer = memory.data();
+    const int32_t length = memory.size();
+    const float maxDistance = (float) (length - 2);
+    const int32_t waveIndex = wave;
+    const bool modulated = usableDepth > 0.0f;
+
+    const float fixedDelay = clampf (timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+    const float fixedDistance = clampf (fixedDelay, 1.0f, maxDistance);
+    const float fixedTapDistance = std::min (std::max (tp * fixedDelay, 1.0f), maxDistance);
+    const bool tapIsFull = tp == 1.0f || (!modulated && fixedTapDistance == fixedDistance);
+
+    float modulation[maxStretch];
+    int32_t fullIndex[maxStretch], tapIndex[maxStretch];
+    float fullFraction[maxStretch], tapFraction[maxStretch], valid[maxStretch];
+    float heard[maxStretch];
+
+    // Position `distance` behind writeIndex + j, split into index and fraction as
+    // DelayMemory::read does.
+    auto locate = [length] (int32_t writePosition, float distance, int32_t& index, float& fraction)
+    {
+        const int32_t whole = (int32_t) distance;
+        const float part = distance - (float) whole;
+        const bool between = part > 0.0f;
+        int32_t i = writePosition - whole - (between ? 1 : 0);
+        i += i < 0 ? length : 0;
+        i -= i >= length ? length : 0;
+        index = i;
+        fraction = between ? 1.0f - part : 0.0f;
+    };
+
+    int32_t writeIndex = memory.writeIndex;
+    float lowState = lowCutState;
+    float highState = highCutState;
+
+    for (int32_t done = 0; done < numSamples;)
+    {
+        const int32_t n = std::min (maxStretch, numSamples - done);
+        const float* x = input + done;
+
+        // 1. Where every sample of the stretch reads.
+        if (modulated)
+        {
+            const float* phases = modPhase + done;
+            if (waveIndex == 0)
+                sinOfPhases (phases, modulation, n);
+            else
+                for (int32_t j = 0; j < n; ++j)
+                    modulation[j] = modulationValue (waveIndex, phases[j]);
+
+            for (int32_t j = 0; j < n; ++j)
+            {
+                const float d = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+                const bool ok = std::isfinite (d);
+                valid[j] = ok ? 1.0f : 0.0f;
+                locate (writeIndex + j, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
+                if (!tapIsFull)
+                    locate (writeIndex + j, ok ? std::min (std::max (tp * d, 1.0f), maxDistance) : 1.0f, tapIndex[j],
+                            tapFraction[j]);
+            }
+        }
+        else
+        {
+            for (int32_t j = 0; j < n; ++j)
+            {
+                valid[j] = 1.0f;
+                locate (writeIndex + j, fixedDistance, fullIndex[j], fullFraction[j]);
+                if (!tapIsFull)
+                    locate (writeIndex + j, fixedTapDistance, tapIndex[j], tapFraction[j]);
+            }
+        }
+
+        // 2. Reads and the feedback loop: write signal through the filters into the memory.
+        for (int32_t j = 0; j < n; ++j)
+        {
+            const int32_t i = fullIndex[j];
+            const int32_t next = i + 1 == length ? 0 : i + 1;
+            const float a = buffer[i];
+            const float y = (a + fullFraction[j] * (buffer[next] - a)) * valid[j];
+            if (tapIsFull)
+            {
+                heard[j] = y;
+            }
+            else
+            {
+                const int32_t ti = tapIndex[j];
+                const int32_t tnext = ti + 1 == length ? 0 : ti + 1;
+                const float ta = buffer[ti];
+                heard[j] = (ta + tapFraction[j] * (buffer[tnext] - ta)) * valid[j];
+            }
+
+            float w = clampf (y * fb + x[j], -writeLimit, writeLimit);
+            if (lowOn)
+            {
+                lowState += (w - lowState) * lowC;
+                w = w - lowState;
+            }
+            if (highOn)
+            {
+                highState += (w - highState) * highC;
+                w = highState;
+            }
+            else
+            {
+                highState = w;
+            }
+            buffer[writeIndex] = w;
+            if (++writeIndex == length)
+                writeIndex = 0;
+        }
+        if (!lowOn)
+            lowState = 0.0f;
+
+        // 3. Outputs.
+        for (int32_t j = 0; j < n; ++j)
+        {
+            const float s = reverse ? -(lvl * heard[j]) : lvl * heard[j];
+            left[done + j] = s * gainLeft;
+            right[done + j] = s * gainRight;
+            send[done + j] = clampf (sendGain * s + x[j], -writeLimit, writeLimit);
+        }
+        done += n;
     }
 
     memory.writeIndex = writeIndex;

@@ -39,6 +39,8 @@ private:
     template <bool constantValues>
     void run (const float* input, const float* modPhase, const LineFactors& factors, float* left, float* right,
               float* send, int32_t numSamples) noexcept;
+    void runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left, float* right,
+                    float* send, int32_t numSamples) noexcept;
     bool anyRamping() const noexcept;
 
     DelayMemory memory;

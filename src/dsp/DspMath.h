@@ -101,6 +101,26 @@ inline float sinOfPhase (float phase)
     return (float) (q >= 2 ? -v : v);
 }
 
+// sin for a run of phases in [0, 2*pi), branch-free so the compiler can vectorise it;
+// agrees with sinOfPhase. Reduction by pi around the nearest multiple, then an odd
+// Taylor polynomial to r^21 (truncation below 3e-17 on |r| <= pi/2).
+inline void sinOfPhases (const float* phases, float* out, int32_t numSamples)
+{
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const double x = (double) phases[i];
+        const int32_t k = (int32_t) (x * (1.0 / pi) + 0.5);
+        const double r = x - (double) k * pi;
+        const double r2 = r * r;
+        const double v = r * (1.0 + r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0
+                           + r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0
+                           + r2 * (1.0 / 355687428096000.0 + r2 * (-1.0 / 121645100408832000.0
+                           + r2 * (1.0 / 51090942171709440000.0)))))))))));
+        const double sign = (double) (1 - 2 * (k & 1)); // odd multiples of pi flip the sign
+        out[i] = (float) (v * sign);
+    }
+}
+
 // Modulation value in [-1, 1] for a phase in radians.
 inline float modulationValue (int32_t wave, float phase)
 {

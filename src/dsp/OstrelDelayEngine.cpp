@@ -88,6 +88,11 @@ size_t OstrelDelayEngine::getDelayMemoryBytes() const noexcept
     return total;
 }
 
+size_t OstrelDelayEngine::getHeldMemoryBytes() const noexcept
+{
+    return sizeof (*this) + getDelayMemoryBytes() + scratch.capacity() * sizeof (float);
+}
+
 int32_t OstrelDelayEngine::getLineBufferLength() const noexcept { return lines[0].getBufferLength(); }
 
 void OstrelDelayEngine::beginBlock (const GlobalParameters& globals, const std::array<DelayLineParameters, 8>& lineParameters,

@@ -38,6 +38,8 @@ public:
 
     // Delay memory held by this instance, in bytes (all sixteen voices).
     size_t getDelayMemoryBytes() const noexcept;
+    // Everything the instance holds: the object, its delay memory and its scratch.
+    size_t getHeldMemoryBytes() const noexcept;
     // Samples in one voice's delay memory at the prepared rate.
     int32_t getLineBufferLength() const noexcept;
 

@@ -159,6 +159,24 @@ TEST (FastSine, MatchesTheLibrarySineInSinglePrecision)
     EXPECT_LT (mismatches, 5);
 }
 
+TEST (FastSine, BatchFormAgreesWithTheLibrarySine)
+{
+    constexpr int count = 100000;
+    std::vector<float> phases (count), out (count);
+    for (int i = 0; i < count; ++i)
+        phases[(size_t) i] = std::nextafter ((float) i * (6.2831853f / (float) count), 0.0f);
+    phases.back() = std::nextafter (6.2831855f, 0.0f); // just below 2 pi in single precision
+    OstrelDsp::sinOfPhases (phases.data(), out.data(), count);
+    int mismatches = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const float expected = (float) std::sin ((double) phases[(size_t) i]);
+        ASSERT_NEAR (out[(size_t) i], expected, 1.2e-7f) << phases[(size_t) i];
+        mismatches += out[(size_t) i] != expected ? 1 : 0;
+    }
+    EXPECT_LT (mismatches, 5);
+}
+
 TEST (DelayMemorySize, EightPointTwoSecondsPlusEightPerRate)
 {
     struct Case

@@ -12,11 +12,6 @@ namespace
 {
 const juce::String interFamily { "Inter" };
 
-juce::Typeface::Ptr embeddedFace (const char* data, int size)
-{
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-}
-
 // Asks the platform directly rather than through the font cache: the cache consults the
 // default look-and-feel, which may be one of ours and would come back here.
 juce::Typeface::Ptr platformFallbackFace()
@@ -44,6 +39,20 @@ Weight weightForStyle (const juce::Font& f)
 }
 } // namespace
 
+juce::Typeface::Ptr typefaceFromFontData (const void* data, size_t size)
+{
+    // JUCE 7's FreeType loader dereferences a face it failed to open, so a block that is
+    // not a font file must never reach it.
+    if (data == nullptr || size < 12)
+        return nullptr;
+
+    const auto tag = juce::ByteOrder::bigEndianInt (data);
+    const auto isSfnt = tag == 0x00010000u || tag == juce::ByteOrder::bigEndianInt ("true")
+                        || tag == juce::ByteOrder::bigEndianInt ("OTTO");
+
+    return isSfnt ? juce::Typeface::createSystemTypefaceFor (data, size) : nullptr;
+}
+
 Faces buildFaces (const std::array<juce::Typeface::Ptr, 3>& candidates, std::ostream& errorStream)
 {
     const auto usable = [] (const juce::Typeface::Ptr& face) { return face != nullptr && face->getName() == interFamily; };
@@ -60,10 +69,23 @@ Faces buildFaces (const std::array<juce::Typeface::Ptr, 3>& candidates, std::ost
 
 const Faces& faces()
 {
-    static const Faces set = buildFaces ({ embeddedFace (OstrelDelayFonts::InterRegular_ttf, OstrelDelayFonts::InterRegular_ttfSize),
-                                           embeddedFace (OstrelDelayFonts::InterMedium_ttf, OstrelDelayFonts::InterMedium_ttfSize),
-                                           embeddedFace (OstrelDelayFonts::InterSemiBold_ttf, OstrelDelayFonts::InterSemiBold_ttfSize) },
-                                         std::cerr);
+    static const Faces set = []
+    {
+        using namespace OstrelDelayFonts;
+        auto built = buildFaces ({ typefaceFromFontData (InterRegular_ttf, (size_t) InterRegular_ttfSize),
+                                   typefaceFromFontData (InterMedium_ttf, (size_t) InterMedium_ttfSize),
+                                   typefaceFromFontData (InterSemiBold_ttf, (size_t) InterSemiBold_ttfSize) },
+                                 std::cerr);
+
+        // The faces cache their glyphs until exit. Loading one glyph now creates JUCE's
+        // leak counters for glyphs and paths before this static is complete, so they are
+        // destroyed after it and do not report the cached glyphs as leaks.
+        for (const auto& face : built.byWeight)
+            if (face != nullptr)
+                face->getStringWidth ("0");
+
+        return built;
+    }();
     return set;
 }
 

@@ -26,6 +26,10 @@ struct Faces
     juce::Typeface::Ptr get (Weight weight) const { return byWeight[(size_t) weight]; }
 };
 
+// A typeface from the bytes of a TrueType/OpenType file, or null when the block is not
+// one (checked before JUCE sees it).
+juce::Typeface::Ptr typefaceFromFontData (const void* data, size_t size);
+
 // Builds a set from three candidate faces (Regular, Medium, SemiBold). When any is
 // missing or is not of the family "Inter", every weight gets the platform's face for
 // "Arial" (its default sans-serif face where the platform has no such family) and one

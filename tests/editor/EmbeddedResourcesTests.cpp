@@ -186,5 +186,18 @@ TEST_P (EmbeddedFace, DigitsAreTabular)
     EXPECT_FLOAT_EQ (font.withHeight (13.0f).getStringWidthFloat ("111.11"), font.withHeight (13.0f).getStringWidthFloat ("808.08"));
 }
 
+TEST_P (EmbeddedFace, HasSmallDisclosureTriangles)
+{
+    // Inter has no U+25BE / U+25B4; the faces carry them as 0.7-scaled copies of the
+    // black triangles U+25BC / U+25B2, so their advances keep that ratio (a missing glyph
+    // would draw the much wider .notdef box instead).
+    const auto& c = GetParam();
+    const juce::Font font (juce::Typeface::createSystemTypefaceFor (c.data, (size_t) c.size));
+    const auto width = [&] (juce::juce_wchar ch) { return font.withHeight (100.0f).getStringWidthFloat (juce::String::charToString (ch)); };
+
+    EXPECT_NEAR (width (0x25be) / width (0x25bc), 0.7f, 0.002f);
+    EXPECT_NEAR (width (0x25b4) / width (0x25b2), 0.7f, 0.002f);
+}
+
 INSTANTIATE_TEST_SUITE_P (ThreeWeights, EmbeddedFace, testing::ValuesIn (faceCases),
                           [] (const auto& info) { return std::string (info.param.style); });

@@ -18,7 +18,7 @@ juce::Image blankImage (int width, int height)
 
 juce::Colour alpha (juce::Colour colour, int alphaByte)
 {
-    return colour.withAlpha ((juce::uint8) alphaByte);
+    return colour.withAlpha ((juce::uint8)alphaByte);
 }
 
 // Antialiasing and gradient tables leave a few units of rounding in each channel.
@@ -26,11 +26,12 @@ testing::AssertionResult near (juce::Colour actual, juce::Colour expected, int t
 {
     const auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
 
-    if (close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed())
-        && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
+    if (close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed()) &&
+        close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
         return testing::AssertionSuccess();
 
-    return testing::AssertionFailure() << "pixel " << actual.toString() << ", expected " << expected.toString();
+    return testing::AssertionFailure()
+           << "pixel " << actual.toString() << ", expected " << expected.toString();
 }
 
 bool isTransparent (juce::Colour c)
@@ -82,30 +83,30 @@ TEST (Palette, NamedColoursHaveTheirArgbValues)
         const char* name;
         juce::Colour colour;
         juce::uint32 argb;
-    } cases[] {
-        { "black", blackColour, 0xff020407 },
-        { "background", backgroundColour, 0xff07090e },
-        { "panel", panelColour, 0xff0e1219 },
-        { "panelDark", panelDarkColour, 0xff080b10 },
-        { "selectedPanel", selectedPanelColour, 0xff11141e },
-        { "outline", outlineColour, 0xff2b313b },
-        { "accent", accentColour, 0xff8e53ff },
-        { "accentDim", accentDimColour, 0xff533782 },
-        { "text", textColour, 0xffeef0f5 },
-        { "mutedText", mutedTextColour, 0xff9a9ea7 },
-        { "disabledText", disabledTextColour, 0xff6c707a },
-        { "enabledDot", enabledDotColour, 0xff58da80 },
-        { "fieldWarm", fieldWarmColour, 0xffffd18a },
-        { "connect", connectColour, 0xff9bbcff },
-        { "group", groupColour, 0xffcbb5ff },
-        { "valueWell", valueWellColour, 0xff030509 },
-        { "controlInset", controlInsetColour, 0xff06090d },
-        { "workspaceSurface", workspaceSurfaceColour, 0xff06080d },
-        { "sectionSurface", sectionSurfaceColour, 0xff08090f },
-        { "raisedSurface", raisedSurfaceColour, 0xff0c0d14 },
-        { "selectedWash", selectedWashColour, 0xff291c3d },
-        { "disabledDot", disabledDotColour, 0xffe84b59 },
-        { "midiPcOffActivityDot", midiPcOffActivityDotColour, 0xff848a94 },
+    } cases[]{
+        {"black", blackColour, 0xff020407},
+        {"background", backgroundColour, 0xff07090e},
+        {"panel", panelColour, 0xff0e1219},
+        {"panelDark", panelDarkColour, 0xff080b10},
+        {"selectedPanel", selectedPanelColour, 0xff11141e},
+        {"outline", outlineColour, 0xff2b313b},
+        {"accent", accentColour, 0xff8e53ff},
+        {"accentDim", accentDimColour, 0xff533782},
+        {"text", textColour, 0xffeef0f5},
+        {"mutedText", mutedTextColour, 0xff9a9ea7},
+        {"disabledText", disabledTextColour, 0xff6c707a},
+        {"enabledDot", enabledDotColour, 0xff58da80},
+        {"fieldWarm", fieldWarmColour, 0xffffd18a},
+        {"connect", connectColour, 0xff9bbcff},
+        {"group", groupColour, 0xffcbb5ff},
+        {"valueWell", valueWellColour, 0xff030509},
+        {"controlInset", controlInsetColour, 0xff06090d},
+        {"workspaceSurface", workspaceSurfaceColour, 0xff06080d},
+        {"sectionSurface", sectionSurfaceColour, 0xff08090f},
+        {"raisedSurface", raisedSurfaceColour, 0xff0c0d14},
+        {"selectedWash", selectedWashColour, 0xff291c3d},
+        {"disabledDot", disabledDotColour, 0xffe84b59},
+        {"midiPcOffActivityDot", midiPcOffActivityDotColour, 0xff848a94},
     };
 
     for (const auto& c : cases)
@@ -118,8 +119,10 @@ TEST (SharedLookAndFeels, AccessorsReturnOneInstanceEach)
     EXPECT_EQ (&getDialogButtonLookAndFeel(), &getDialogButtonLookAndFeel());
     EXPECT_EQ (&getPresetPopupLookAndFeel(), &getPresetPopupLookAndFeel());
 
-    EXPECT_NE (static_cast<juce::LookAndFeel*> (&getControlLookAndFeel()), static_cast<juce::LookAndFeel*> (&getDialogButtonLookAndFeel()));
-    EXPECT_NE (static_cast<juce::LookAndFeel*> (&getControlLookAndFeel()), static_cast<juce::LookAndFeel*> (&getPresetPopupLookAndFeel()));
+    EXPECT_NE (static_cast<juce::LookAndFeel*> (&getControlLookAndFeel()),
+               static_cast<juce::LookAndFeel*> (&getDialogButtonLookAndFeel()));
+    EXPECT_NE (static_cast<juce::LookAndFeel*> (&getControlLookAndFeel()),
+               static_cast<juce::LookAndFeel*> (&getPresetPopupLookAndFeel()));
 }
 
 //==============================================================================
@@ -129,10 +132,11 @@ TEST (ControlButtonBackground, CornerFollowsTheInsetHeightUpToSeven)
     {
         int buttonHeight;
         float corner;
-    } cases[] { { 20, 5.55f }, { 40, 7.0f }, { 10, 2.55f }, { 25, 7.0f } };
+    } cases[]{{20, 5.55f}, {40, 7.0f}, {10, 2.55f}, {25, 7.0f}};
 
     for (const auto& c : cases)
-        EXPECT_NEAR (ControlLookAndFeel::cornerSizeFor ((float) c.buttonHeight - 1.5f), c.corner, 1.0e-5f) << c.buttonHeight;
+        EXPECT_NEAR (ControlLookAndFeel::cornerSizeFor ((float)c.buttonHeight - 1.5f), c.corner, 1.0e-5f)
+            << c.buttonHeight;
 }
 
 namespace
@@ -143,10 +147,14 @@ struct BackgroundCase
     bool toggled, highlighted, down;
 };
 
-const BackgroundCase backgroundCases[] {
-    { "Plain", false, false, false },       { "Highlighted", false, true, false },   { "Down", false, false, true },
-    { "DownAndHighlighted", false, true, true }, { "Toggled", true, false, false }, { "ToggledDown", true, false, true },
-    { "ToggledHighlighted", true, true, false },
+const BackgroundCase backgroundCases[]{
+    {"Plain", false, false, false},
+    {"Highlighted", false, true, false},
+    {"Down", false, false, true},
+    {"DownAndHighlighted", false, true, true},
+    {"Toggled", true, false, false},
+    {"ToggledDown", true, false, true},
+    {"ToggledHighlighted", true, true, false},
 };
 
 class ControlButtonBackgroundGradient : public testing::TestWithParam<BackgroundCase>
@@ -179,10 +187,11 @@ TEST_P (ControlButtonBackgroundGradient, FillsTheVerticalGradientOfItsBaseColour
     const auto bottom = base.darker (c.toggled ? 0.12f : 0.2f);
     const auto insetHeight = 40.0f - 1.5f;
 
-    for (auto y : { 4, 12, 20, 28, 35 })
+    for (auto y : {4, 12, 20, 28, 35})
     {
-        const auto proportion = ((float) y + 0.5f - 0.75f) / insetHeight;
-        EXPECT_TRUE (near (image.getPixelAt (50, y), top.interpolatedWith (bottom, proportion), 4)) << "row " << y;
+        const auto proportion = ((float)y + 0.5f - 0.75f) / insetHeight;
+        EXPECT_TRUE (near (image.getPixelAt (50, y), top.interpolatedWith (bottom, proportion), 4))
+            << "row " << y;
     }
 }
 
@@ -193,7 +202,7 @@ TEST (ControlButtonBackground, OutlineTurnsToTheBrightenedAccentWhenToggled)
 {
     ControlLookAndFeel lf;
 
-    for (auto toggled : { false, true })
+    for (auto toggled : {false, true})
     {
         juce::TextButton button ("Save");
         button.setSize (100, 30);
@@ -210,9 +219,9 @@ TEST (ControlButtonBackground, OutlineTurnsToTheBrightenedAccentWhenToggled)
         // green) when toggled, the grey outline otherwise.
         const auto edge = image.getPixelAt (50, 0);
         if (toggled)
-            EXPECT_GT ((int) edge.getBlue() - (int) edge.getGreen(), 60) << edge.toString();
+            EXPECT_GT ((int)edge.getBlue() - (int)edge.getGreen(), 60) << edge.toString();
         else
-            EXPECT_LT (std::abs ((int) edge.getBlue() - (int) edge.getGreen()), 16) << edge.toString();
+            EXPECT_LT (std::abs ((int)edge.getBlue() - (int)edge.getGreen()), 16) << edge.toString();
     }
 }
 
@@ -245,11 +254,11 @@ struct ButtonTextCase
 
 const juce::Colour offText (0xffff2020), onText (0xff20ff20);
 
-const ButtonTextCase buttonTextCases[] {
-    { "EnabledOff", true, true, false, alpha (offText, 0xf0) },
-    { "EnabledOn", true, true, true, alpha (onText, 0xf0) },
-    { "DisabledOff", false, true, false, alpha (offText, 0x66) },
-    { "DisabledByParentOn", true, false, true, alpha (onText, 0x66) },
+const ButtonTextCase buttonTextCases[]{
+    {"EnabledOff", true, true, false, alpha (offText, 0xf0)},
+    {"EnabledOn", true, true, true, alpha (onText, 0xf0)},
+    {"DisabledOff", false, true, false, alpha (offText, 0x66)},
+    {"DisabledByParentOn", true, false, true, alpha (onText, 0x66)},
 };
 
 class ControlButtonText : public testing::TestWithParam<ButtonTextCase>
@@ -308,7 +317,7 @@ TEST (ControlButtonFont, IsTheStockTextButtonFontInMedium)
     ControlLookAndFeel lf;
     juce::LookAndFeel_V4 stock;
 
-    for (auto height : { 16, 24, 30, 40 })
+    for (auto height : {16, 24, 30, 40})
     {
         juce::TextButton button ("Load");
         button.setSize (80, height);
@@ -325,7 +334,7 @@ TEST (DialogButtonFont, IsSemiBoldAtClampedFiftyEightPercentOfTheHeight)
     {
         int buttonHeight;
         float fontHeight;
-    } cases[] { { 30, 13.5f }, { 12, 10.0f }, { 20, 11.6f }, { 23, 13.34f }, { 17, 10.0f }, { 60, 13.5f } };
+    } cases[]{{30, 13.5f}, {12, 10.0f}, {20, 11.6f}, {23, 13.34f}, {17, 10.0f}, {60, 13.5f}};
     DialogButtonLookAndFeel lf;
 
     for (const auto& c : cases)
@@ -363,12 +372,12 @@ TEST (PresetPopup, SetsTheMenuColours)
     {
         int id;
         juce::Colour colour;
-    } cases[] {
-        { juce::PopupMenu::backgroundColourId, raisedSurfaceColour },
-        { juce::PopupMenu::textColourId, textColour },
-        { juce::PopupMenu::headerTextColourId, mutedTextColour },
-        { juce::PopupMenu::highlightedBackgroundColourId, alpha (accentDimColour, 0xd1) },
-        { juce::PopupMenu::highlightedTextColourId, textColour },
+    } cases[]{
+        {juce::PopupMenu::backgroundColourId, raisedSurfaceColour},
+        {juce::PopupMenu::textColourId, textColour},
+        {juce::PopupMenu::headerTextColourId, mutedTextColour},
+        {juce::PopupMenu::highlightedBackgroundColourId, alpha (accentDimColour, 0xd1)},
+        {juce::PopupMenu::highlightedTextColourId, textColour},
     };
     PresetPopupLookAndFeel lf;
 
@@ -396,8 +405,9 @@ TEST (PresetPopup, BackgroundIsRaisedSurfaceWithAnOutline)
 
 namespace
 {
-juce::Image drawItem (PresetPopupLookAndFeel& lf, juce::Rectangle<int> area, bool separator, bool active, bool highlighted,
-                      bool ticked, const juce::String& text, int imageWidth = 240, int imageHeight = 60)
+juce::Image drawItem (PresetPopupLookAndFeel& lf, juce::Rectangle<int> area, bool separator, bool active,
+                      bool highlighted, bool ticked, const juce::String& text, int imageWidth = 240,
+                      int imageHeight = 60)
 {
     auto image = blankImage (imageWidth, imageHeight);
     juce::Graphics g (image);
@@ -439,7 +449,7 @@ TEST (PresetPopupItem, HighlightOnlyForActiveItems)
     const struct
     {
         bool active, highlighted, expectHighlight;
-    } cases[] { { true, true, true }, { false, true, false }, { true, false, false }, { false, false, false } };
+    } cases[]{{true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
 
     for (const auto& c : cases)
     {
@@ -468,7 +478,7 @@ TEST (PresetPopupItem, TickIsADotInTheTickColumn)
     {
         int width;
         float dotCentreX; // x + 10 + min(width - 20, 18) / 2
-    } cases[] { { 200, 19.0f }, { 30, 15.0f } };
+    } cases[]{{200, 19.0f}, {30, 15.0f}};
 
     for (const auto& c : cases)
     {
@@ -493,7 +503,7 @@ TEST (PresetPopupItem, TextColourDependsOnActivityAndStartsAfterTheTickColumn)
     {
         bool active;
         juce::Colour expected;
-    } cases[] { { true, alpha (textColour, 0xf5) }, { false, alpha (disabledTextColour, 0xb8) } };
+    } cases[]{{true, alpha (textColour, 0xf5)}, {false, alpha (disabledTextColour, 0xb8)}};
 
     for (const auto& c : cases)
     {
@@ -504,7 +514,7 @@ TEST (PresetPopupItem, TextColourDependsOnActivityAndStartsAfterTheTickColumn)
         int leftmost = 1000;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 200; ++x)
-                if (! isTransparent (image.getPixelAt (x, y)))
+                if (!isTransparent (image.getPixelAt (x, y)))
                     leftmost = std::min (leftmost, x);
 
         EXPECT_GE (leftmost, 28); // x + t + 10 with t = 18
@@ -528,12 +538,14 @@ TEST (PresetPopupItem, IdealSizeIsTallerAndWider)
         const char* text;
         bool separator;
         int standardHeight;
-    } cases[] { { "001 Init", false, 0 }, { "A much longer preset name", false, 0 }, { "", true, 0 }, { "Tall", false, 40 } };
+    } cases[]{
+        {"001 Init", false, 0}, {"A much longer preset name", false, 0}, {"", true, 0}, {"Tall", false, 40}};
 
     for (const auto& c : cases)
     {
         int stockWidth = 0, stockHeight = 0, width = 0, height = 0;
-        lf.LookAndFeel_V4::getIdealPopupMenuItemSize (c.text, c.separator, c.standardHeight, stockWidth, stockHeight);
+        lf.LookAndFeel_V4::getIdealPopupMenuItemSize (c.text, c.separator, c.standardHeight, stockWidth,
+                                                      stockHeight);
         lf.getIdealPopupMenuItemSize (c.text, c.separator, c.standardHeight, width, height);
 
         EXPECT_EQ (width, stockWidth + 16) << c.text;
@@ -580,12 +592,10 @@ struct RailCase
     float expectedThumbX; // the position clamped into the track [4, 196]
 };
 
-const RailCase railCases[] {
-    { "AtMinimum", 4.0f, true, 4.0f },
-    { "BelowTrack", -50.0f, true, 4.0f },
-    { "Middle", 100.0f, true, 100.0f },
-    { "BeyondTrack", 500.0f, true, 196.0f },
-    { "DisabledMiddle", 100.0f, false, 100.0f },
+const RailCase railCases[]{
+    {"AtMinimum", 4.0f, true, 4.0f},           {"BelowTrack", -50.0f, true, 4.0f},
+    {"Middle", 100.0f, true, 100.0f},          {"BeyondTrack", 500.0f, true, 196.0f},
+    {"DisabledMiddle", 100.0f, false, 100.0f},
 };
 
 class HorizontalRail : public testing::TestWithParam<RailCase>
@@ -605,22 +615,25 @@ TEST_P (HorizontalRail, FillsUpToTheClampedValueAndPutsTheThumbThere)
     const auto track = alpha (outlineColour, c.enabled ? 0xeb : 0x6b);
     const auto filled = track.overlaidWith (alpha (accentColour, c.enabled ? 0xf0 : 0x5c));
 
-    for (auto x : { 8, 30, 60, 90, 110, 140, 170, 191 })
+    for (auto x : {8, 30, 60, 90, 110, 140, 170, 191})
     {
-        if (std::abs ((float) x + 0.5f - c.expectedThumbX) < 6.0f)
+        if (std::abs ((float)x + 0.5f - c.expectedThumbX) < 6.0f)
             continue; // under the thumb
-        const auto expected = (float) x + 0.5f < c.expectedThumbX ? filled : track;
+        const auto expected = (float)x + 0.5f < c.expectedThumbX ? filled : track;
         EXPECT_TRUE (near (image.getPixelAt (x, 10), expected)) << "x " << x;
     }
 
     // Thumb: a 9-pixel circle in the text colour centred on the track's middle line.
     // A pixel under the thumb on its filled side (the track's side at the left end).
-    const auto thumbX = c.expectedThumbX > 4.0f ? (int) c.expectedThumbX - 1 : (int) c.expectedThumbX;
+    const auto thumbX = c.expectedThumbX > 4.0f ? (int)c.expectedThumbX - 1 : (int)c.expectedThumbX;
     const auto thumbPixel = image.getPixelAt (thumbX, 10);
     if (c.enabled)
-        EXPECT_TRUE (near (thumbPixel, filled.overlaidWith (alpha (textColour, 0xfa)), 6)) << thumbPixel.toString();
+        EXPECT_TRUE (near (thumbPixel, filled.overlaidWith (alpha (textColour, 0xfa)), 6))
+            << thumbPixel.toString();
     else
-        EXPECT_TRUE (near (thumbPixel, (c.expectedThumbX > 4.0f ? filled : track).overlaidWith (alpha (textColour, 0x73)), 6))
+        EXPECT_TRUE (near (thumbPixel,
+                           (c.expectedThumbX > 4.0f ? filled : track).overlaidWith (alpha (textColour, 0x73)),
+                           6))
             << thumbPixel.toString();
 
     // Nothing outside the track and the thumb.
@@ -661,8 +674,10 @@ TEST (Rail, NothingIsDrawnWithoutRoomForATrack)
     {
         int width, height;
         juce::Slider::SliderStyle style;
-    } cases[] { { 0, 20, juce::Slider::LinearHorizontal }, { 8, 20, juce::Slider::LinearHorizontal },
-                { 20, 8, juce::Slider::LinearVertical }, { 100, 0, juce::Slider::LinearHorizontal } };
+    } cases[]{{0, 20, juce::Slider::LinearHorizontal},
+              {8, 20, juce::Slider::LinearHorizontal},
+              {20, 8, juce::Slider::LinearVertical},
+              {100, 0, juce::Slider::LinearHorizontal}};
 
     for (const auto& c : cases)
     {
@@ -696,10 +711,11 @@ juce::Label* valueBoxOf (juce::Slider& slider)
 juce::MouseEvent wheelEventFor (juce::Component& target)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, juce::ModifierKeys(),
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &target, &target, now, { 5.0f, 5.0f }, now, 0, false);
+    return juce::MouseEvent (
+        juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, juce::ModifierKeys(),
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+        juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+        juce::MouseInputSource::defaultTiltY, &target, &target, now, {5.0f, 5.0f}, now, 0, false);
 }
 } // namespace
 
@@ -716,11 +732,14 @@ TEST (RailValueBox, TakesTheSliderTextBoxColours)
     {
         int id;
         juce::uint32 argb;
-    } cases[] {
-        { juce::Label::textColourId, 0xff111111 },          { juce::Label::backgroundColourId, 0xff222222 },
-        { juce::Label::outlineColourId, 0xff333333 },       { juce::TextEditor::textColourId, 0xff111111 },
-        { juce::TextEditor::backgroundColourId, 0xff222222 }, { juce::TextEditor::outlineColourId, 0xff333333 },
-        { juce::TextEditor::highlightColourId, 0xff444444 },
+    } cases[]{
+        {juce::Label::textColourId, 0xff111111},
+        {juce::Label::backgroundColourId, 0xff222222},
+        {juce::Label::outlineColourId, 0xff333333},
+        {juce::TextEditor::textColourId, 0xff111111},
+        {juce::TextEditor::backgroundColourId, 0xff222222},
+        {juce::TextEditor::outlineColourId, 0xff333333},
+        {juce::TextEditor::highlightColourId, 0xff444444},
     };
 
     for (const auto& c : cases)
@@ -758,7 +777,7 @@ TEST (RailValueBox, IsHiddenFromAccessibilityClients)
 
 TEST (RailValueBox, MouseWheelNeitherEditsNorReachesTheSlider)
 {
-    const juce::MouseWheelDetails wheel { 0.0f, 0.5f, false, false, false };
+    const juce::MouseWheelDetails wheel{0.0f, 0.5f, false, false, false};
 
     // A plain label inside a slider hands the wheel on to it: this shows the event is real.
     {
@@ -850,7 +869,8 @@ juce::Image drawTip (juce::LookAndFeel& lf, const juce::String& text, int width 
 
 bool isAmber (juce::Colour c)
 {
-    return c.getAlpha() > 0xc0 && c.getRed() > 0xd0 && c.getGreen() > 0x90 && c.getGreen() < 0xe0 && c.getBlue() < 0x70;
+    return c.getAlpha() > 0xc0 && c.getRed() > 0xd0 && c.getGreen() > 0x90 && c.getGreen() < 0xe0 &&
+           c.getBlue() < 0x70;
 }
 
 int amberPixels (const juce::Image& image, int fromX, int toX)
@@ -893,8 +913,8 @@ TEST (WarningTooltip, OtherTextsAreDrawnAsPlainTooltips)
     giveTooltipColours (lf);
     giveTooltipColours (plain);
 
-    for (const char* text : { "Show secondary global controls", "Careful: a warning inside the text", "[Warning] other letter case",
-                              " [warning] after a space", "[warning" })
+    for (const char* text : {"Show secondary global controls", "Careful: a warning inside the text",
+                             "[Warning] other letter case", " [warning] after a space", "[warning"})
     {
         const auto drawn = drawTip (lf, text);
         EXPECT_TRUE (sameImages (drawn, drawTip (plain, text))) << text;
@@ -922,9 +942,9 @@ TEST (StylingHelpers, HeaderAndDialogButtons)
         const char* name;
         std::function<void (juce::TextButton&)> configure;
         juce::LookAndFeel* lookAndFeel;
-    } cases[] {
-        { "header", configureHeaderButton, &getControlLookAndFeel() },
-        { "dialog", configureDialogButton, &getDialogButtonLookAndFeel() },
+    } cases[]{
+        {"header", configureHeaderButton, &getControlLookAndFeel()},
+        {"dialog", configureDialogButton, &getDialogButtonLookAndFeel()},
     };
 
     for (const auto& c : cases)
@@ -933,7 +953,8 @@ TEST (StylingHelpers, HeaderAndDialogButtons)
         c.configure (button);
 
         EXPECT_EQ (button.findColour (juce::TextButton::buttonColourId), controlInsetColour) << c.name;
-        EXPECT_EQ (button.findColour (juce::TextButton::buttonOnColourId), alpha (accentColour, 0xad)) << c.name;
+        EXPECT_EQ (button.findColour (juce::TextButton::buttonOnColourId), alpha (accentColour, 0xad))
+            << c.name;
         EXPECT_EQ (button.findColour (juce::TextButton::textColourOffId), textColour) << c.name;
         EXPECT_EQ (button.findColour (juce::TextButton::textColourOnId), textColour) << c.name;
         EXPECT_EQ (&button.getLookAndFeel(), c.lookAndFeel) << c.name;

@@ -40,9 +40,10 @@ void ControlLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
 
     const auto corner = cornerSizeFor (r.getHeight());
 
-    g.setGradientFill (juce::ColourGradient::vertical (base.brighter (toggled ? 0.08f : 0.04f), 0.75f,
-                                                       base.darker (toggled ? 0.12f : 0.2f),
-                                                       0.75f + r.getHeight()));
+    const auto top = base.brighter (toggled ? 0.08f : 0.04f);
+    const auto bottom = base.darker (toggled ? 0.12f : 0.2f);
+    g.setGradientFill (
+        juce::ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
     g.fillRoundedRectangle (r, corner);
 
     g.setColour (toggled ? withAlphaByte (accentColour.brighter (0.25f), 0xcc)

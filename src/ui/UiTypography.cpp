@@ -10,7 +10,7 @@ namespace UiTypography
 {
 namespace
 {
-const juce::String interFamily{"Inter"};
+constexpr auto interFamily = "Inter";
 
 // Asks the platform directly rather than through the font cache: the cache consults the
 // default look-and-feel, which may be one of ours and would come back here.

@@ -308,8 +308,12 @@ TEST (ControlButtonText, StaysInsideTheTextArea)
 
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 60; ++x)
+        {
             if (x < 8 || x >= 52)
+            {
                 ASSERT_TRUE (isTransparent (image.getPixelAt (x, y))) << x << ", " << y;
+            }
+        }
 }
 
 TEST (ControlButtonFont, IsTheStockTextButtonFontInMedium)
@@ -640,7 +644,9 @@ TEST_P (HorizontalRail, FillsUpToTheClampedValueAndPutsTheThumbThere)
     EXPECT_TRUE (isTransparent (image.getPixelAt (100, 2)));
     EXPECT_TRUE (isTransparent (image.getPixelAt (100, 17)));
     if (c.expectedThumbX > 10.0f)
+    {
         EXPECT_TRUE (isTransparent (image.getPixelAt (1, 10)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Values, HorizontalRail, testing::ValuesIn (railCases),

@@ -222,8 +222,8 @@ TEST (LineSwitch, SwitchedOffAndOnAgainStartsEmpty)
         float* channels[] = { l.data(), r.data() };
         for (int block = 0; block < 20; ++block)
         {
-            l = loud;
-            r = loud;
+            std::copy (loud.begin(), loud.end(), l.begin());
+            std::copy (loud.begin(), loud.end(), r.begin());
             engine.beginBlock (wetOnly(), lines, {});
             engine.process (channels, 2, 2, 2, 512);
         }

@@ -194,16 +194,16 @@ TEST (GroupChanges, MembershipChangesStartWithEmptyMemoryOtherEditsDoNot)
     OstrelDelayTopology group02, group03, syncChanged;
     TopologyEdits::setGroup (group02, 0, 0, 2);
     TopologyEdits::setGroup (group03, 0, 0, 3);
-    syncChanged = group02;
+    syncChanged = group03;
     syncChanged.lines[0].sync = 5;
     syncChanged.lines[0].syncPhase = 3.0f;
     syncChanged.lines[5].input = 4;
     const Case cases[] = {
         { "range [0, 2] grows to [0, 3]", group02, group03, false },
-        { "group dissolved", group02, {}, false },
-        { "group formed", {}, group02, false },
-        { "sync, phase and input changed", group02, syncChanged, true },
-        { "nothing changed", group02, group02, true },
+        { "group dissolved", group03, {}, false },
+        { "group formed", {}, group03, false },
+        { "sync, phase and input changed", group03, syncChanged, true },
+        { "nothing changed", group03, group03, true },
     };
 
     auto lines = silentLines();
@@ -218,8 +218,9 @@ TEST (GroupChanges, MembershipChangesStartWithEmptyMemoryOtherEditsDoNot)
         float* channels[] = { l.data(), r.data() };
         for (int block = 0; block < 20; ++block)
         {
-            l = noise (512, (uint32_t) block);
-            r = l;
+            const auto loud = noise (512, (uint32_t) block);
+            std::copy (loud.begin(), loud.end(), l.begin()); // keep the buffers the channels point at
+            std::copy (loud.begin(), loud.end(), r.begin());
             engine.beginBlock (wetOnly(), lines, c.before);
             engine.process (channels, 2, 2, 2, 512);
         }
@@ -300,8 +301,9 @@ TEST (RestoredTopologies, NonsenseValuesPlaySafely)
     float* channels[] = { l.data(), r.data() };
     for (int round = 0; round < 60; ++round)
     {
-        l = noise (256, (uint32_t) round, 2.0f);
-        r = l;
+        const auto loud = noise (256, (uint32_t) round, 2.0f);
+        std::copy (loud.begin(), loud.end(), l.begin()); // keep the buffers the channels point at
+        std::copy (loud.begin(), loud.end(), r.begin());
         engine.beginBlock (wetOnly(), lines, topologies[(size_t) round % topologies.size()]);
         engine.process (channels, 2, 2, 2, 256);
         for (size_t i = 0; i < l.size(); ++i)

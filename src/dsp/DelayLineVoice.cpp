@@ -352,17 +352,15 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
     float fullFraction[maxStretch], tapFraction[maxStretch], valid[maxStretch];
     float heard[maxStretch];
 
-    // Position `distance` behind writeIndex + j, split into index and fraction as
+    // Position `distance` behind a write position, split into index and fraction as
     // DelayMemory::read does.
     auto locate = [length] (int32_t writePosition, float distance, int32_t& index, float& fraction)
     {
         const int32_t whole = (int32_t) distance;
         const float part = distance - (float) whole;
         const bool between = part > 0.0f;
-        int32_t i = writePosition - whole - (between ? 1 : 0);
-        i += i < 0 ? length : 0;
-        i -= i >= length ? length : 0;
-        index = i;
+        const int32_t i = writePosition - whole - (between ? 1 : 0);
+        index = i < 0 ? i + length : i;
         fraction = between ? 1.0f - part : 0.0f;
     };
 
@@ -385,25 +383,31 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
                 for (int32_t j = 0; j < n; ++j)
                     modulation[j] = modulationValue (waveIndex, phases[j]);
 
+            int32_t position = writeIndex;
             for (int32_t j = 0; j < n; ++j)
             {
                 const float d = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
                 const bool ok = std::isfinite (d);
                 valid[j] = ok ? 1.0f : 0.0f;
-                locate (writeIndex + j, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
+                locate (position, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
                 if (!tapIsFull)
-                    locate (writeIndex + j, ok ? std::min (std::max (tp * d, 1.0f), maxDistance) : 1.0f, tapIndex[j],
+                    locate (position, ok ? std::min (std::max (tp * d, 1.0f), maxDistance) : 1.0f, tapIndex[j],
                             tapFraction[j]);
+                if (++position == length)
+                    position = 0;
             }
         }
         else
         {
+            int32_t position = writeIndex;
             for (int32_t j = 0; j < n; ++j)
             {
                 valid[j] = 1.0f;
-                locate (writeIndex + j, fixedDistance, fullIndex[j], fullFraction[j]);
+                locate (position, fixedDistance, fullIndex[j], fullFraction[j]);
                 if (!tapIsFull)
-                    locate (writeIndex + j, fixedTapDistance, tapIndex[j], tapFraction[j]);
+                    locate (position, fixedTapDistance, tapIndex[j], tapFraction[j]);
+                if (++position == length)
+                    position = 0;
             }
         }
 

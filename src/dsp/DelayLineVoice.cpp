@@ -73,6 +73,16 @@ void DelayLineVoice::setParameters (const DelayLineParameters& p) noexcept
     snapOnNextUpdate = false;
 }
 
+bool DelayLineVoice::describeSteadyModulation (PhaseRun& run, float* phaseOut) noexcept
+{
+    if (!isRunning() || modRate.isRamping())
+        return false;
+    run.phase = &phase;
+    run.increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+    run.out = phaseOut;
+    return true;
+}
+
 void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noexcept
 {
     if (!isRunning())

@@ -149,6 +149,43 @@ inline float wrapPhase (float phase)
     return phase;
 }
 
+// A modulation phase advancing by a fixed step per sample, written out sample by sample.
+struct PhaseRun
+{
+    float* phase = nullptr;
+    float increment = 0.0f;
+    float* out = nullptr;
+};
+
+// Advances several phases side by side: each is a chain of dependent additions, and
+// interleaving them lets those additions overlap.
+inline void advancePhases (PhaseRun* runs, int32_t count, int32_t numSamples)
+{
+    constexpr int32_t maxRuns = 16;
+    float p[maxRuns], step[maxRuns];
+    float* out[maxRuns];
+    count = std::min (count, maxRuns);
+    for (int32_t r = 0; r < count; ++r)
+    {
+        p[r] = *runs[r].phase;
+        step[r] = runs[r].increment;
+        out[r] = runs[r].out;
+    }
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        for (int32_t r = 0; r < count; ++r)
+        {
+            out[r][i] = p[r];
+            float q = p[r] + step[r];
+            while (q >= twoPiF)
+                q -= twoPiF;
+            p[r] = q;
+        }
+    }
+    for (int32_t r = 0; r < count; ++r)
+        *runs[r].phase = p[r];
+}
+
 // Per-sample phase step, computed in double so every caller gets the same float.
 inline float phaseIncrement (float rateHz, double sampleRate)
 {

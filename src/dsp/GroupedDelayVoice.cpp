@@ -102,6 +102,16 @@ void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, num
     snapOnNextUpdate = false;
 }
 
+bool GroupedDelayVoice::describeSteadyModulation (PhaseRun& run, float* phaseOut) noexcept
+{
+    if (!isRunning() || modRate.isRamping())
+        return false;
+    run.phase = &phase;
+    run.increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+    run.out = phaseOut;
+    return true;
+}
+
 void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) noexcept
 {
     if (!isRunning())

@@ -253,6 +253,8 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
 
     // Modulation phases first: a line may follow the phase of a later line, and every
     // line sees the phases as they stood at the start of the sample.
+    std::array<PhaseRun, 2 * numLines> steadyRuns{};
+    int numSteadyRuns = 0;
     for (int i = 0; i < numLines; ++i)
     {
         const auto& r = routing[(size_t) i];
@@ -260,15 +262,24 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
         groupModulationRan[(size_t) i] = false;
         if (r.head)
         {
-            groupModulationRan[(size_t) i] = groups[(size_t) i].isRunning();
-            groups[(size_t) i].advanceModulation (groupPhase[(size_t) i], numSamples);
+            auto& group = groups[(size_t) i];
+            groupModulationRan[(size_t) i] = group.isRunning();
+            if (group.describeSteadyModulation (steadyRuns[(size_t) numSteadyRuns], groupPhase[(size_t) i]))
+                ++numSteadyRuns;
+            else
+                group.advanceModulation (groupPhase[(size_t) i], numSamples);
         }
         else if (!r.skipped)
         {
-            lineModulationRan[(size_t) i] = lines[(size_t) i].isRunning();
-            lines[(size_t) i].advanceModulation (linePhase[(size_t) i], numSamples);
+            auto& line = lines[(size_t) i];
+            lineModulationRan[(size_t) i] = line.isRunning();
+            if (line.describeSteadyModulation (steadyRuns[(size_t) numSteadyRuns], linePhase[(size_t) i]))
+                ++numSteadyRuns;
+            else
+                line.advanceModulation (linePhase[(size_t) i], numSamples);
         }
     }
+    advancePhases (steadyRuns.data(), numSteadyRuns, numSamples);
     // Phases the owners did not advance stay put; read them before anything else moves.
     std::array<const float*, numLines> sources{};
     for (int i = 0; i < numLines; ++i)

@@ -165,7 +165,13 @@ int main (int argc, char** argv)
     for (const auto& s : { allLines(), tapGroup(), serialChain(), allOff() })
     {
         const auto fast = timePerAudioSecond<OstrelDelayEngine> (s, globals, 1.0, 30);
-        const auto reference = fastOnly ? Timing {} : timePerAudioSecond<Reference::Engine> (s, referenceGlobals, 0.5, 10);
+        if (fastOnly)
+        {
+            std::printf ("%-48s | %8.3f %8.3f %9.0fx |\n", s.name.c_str(), fast.cpu * 1000.0, fast.wall * 1000.0,
+                         1.0 / fast.cpu);
+            continue;
+        }
+        const auto reference = timePerAudioSecond<Reference::Engine> (s, referenceGlobals, 0.5, 10);
         std::printf ("%-48s | %8.3f %8.3f %9.0fx | %8.3f %8.3f %9.0fx | %6.1fx\n", s.name.c_str(), fast.cpu * 1000.0,
                      fast.wall * 1000.0, 1.0 / fast.cpu, reference.cpu * 1000.0, reference.wall * 1000.0,
                      1.0 / reference.cpu, reference.cpu / fast.cpu);

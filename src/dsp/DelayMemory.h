@@ -72,44 +72,6 @@ public:
         return a + fraction * (data[next] - a);
     }
 
-    // Reads numSamples consecutive samples at a fixed distance: sample j is read as
-    // read (data, length, writeIndex + j, distance) would.
-    static void readRun (const float* data, int32_t length, int32_t writeIndex, float distance, float* out,
-                         int32_t numSamples) noexcept
-    {
-        const int32_t whole = (int32_t) distance;
-        const float part = distance - (float) whole;
-        int32_t index = writeIndex - whole;
-        float fraction = 0.0f;
-        if (part > 0.0f)
-        {
-            --index;
-            fraction = 1.0f - part;
-        }
-        if (index < 0)
-            index += length;
-        if (index >= length)
-            index -= length;
-
-        int32_t j = 0;
-        while (j < numSamples)
-        {
-            // Stretch where both neighbours lie before the end of the memory.
-            const int32_t span = std::min (numSamples - j, length - 1 - index);
-            const float* a = data + index;
-            for (int32_t k = 0; k < span; ++k)
-                out[j + k] = a[k] + fraction * (a[k + 1] - a[k]);
-            j += span;
-            index += span;
-            if (j < numSamples) // index is the last sample; its neighbour is the first
-            {
-                out[j] = data[index] + fraction * (data[0] - data[index]);
-                ++j;
-                index = 0;
-            }
-        }
-    }
-
     float* data() noexcept { return samples.data(); }
     const float* data() const noexcept { return samples.data(); }
     int32_t size() const noexcept { return length; }

@@ -10,12 +10,12 @@ using namespace OstrelDsp;
 void DelayLineVoice::prepare (double newSampleRate, int32_t lineIndex)
 {
     sampleRate = std::max (newSampleRate, minSampleRateHz);
-    sampleRateF = (float) sampleRate;
+    sampleRateF = (float)sampleRate;
     memory.allocate (delayBufferLength (sampleRate));
-    startPhase = (float) ((double) lineIndex * 0.125 * twoPi);
+    startPhase = (float)((double)lineIndex * 0.125 * twoPi);
 
     const auto steps = rampSteps (sampleRate, lineRampSeconds);
-    for (auto* value : { &time, &feedback, &level, &pan, &modRate, &modDepth, &lowCut, &highCut, &tap })
+    for (auto* value : {&time, &feedback, &level, &pan, &modRate, &modDepth, &lowCut, &highCut, &tap})
     {
         value->setRampLength (steps);
         value->jump();
@@ -58,11 +58,11 @@ void DelayLineVoice::setParameters (const DelayLineParameters& p) noexcept
     }
 
     phaseReverse = p.phaseReverse;
-    wave = std::clamp (p.wave, (int32_t) 0, (int32_t) 3);
+    wave = std::clamp (p.wave, (int32_t)0, (int32_t)3);
 
-    const float targets[] = { p.timeMs, p.feedback, levelTarget, p.pan, p.modRateHz, p.modDepthMs,
-                              p.lowCut, p.highCut, p.tap };
-    SmoothedValue* values[] = { &time, &feedback, &level, &pan, &modRate, &modDepth, &lowCut, &highCut, &tap };
+    const float targets[] = {p.timeMs,     p.feedback, levelTarget, p.pan, p.modRateHz,
+                             p.modDepthMs, p.lowCut,   p.highCut,   p.tap};
+    SmoothedValue* values[] = {&time, &feedback, &level, &pan, &modRate, &modDepth, &lowCut, &highCut, &tap};
     for (int i = 0; i < 9; ++i)
     {
         if (snapOnNextUpdate)
@@ -94,7 +94,8 @@ void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noe
     float p = phase;
     if (!modRate.isRamping())
     {
-        const float increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+        const float increment =
+            phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
         for (int32_t i = 0; i < numSamples; ++i)
         {
             phaseOut[i] = p;
@@ -118,16 +119,16 @@ void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noe
 
 bool DelayLineVoice::anyRamping() const noexcept
 {
-    return time.isRamping() || feedback.isRamping() || level.isRamping() || pan.isRamping()
-           || modDepth.isRamping() || lowCut.isRamping() || highCut.isRamping() || tap.isRamping();
+    return time.isRamping() || feedback.isRamping() || level.isRamping() || pan.isRamping() ||
+           modDepth.isRamping() || lowCut.isRamping() || highCut.isRamping() || tap.isRamping();
 }
 
-bool DelayLineVoice::process (const float* input, const float* modPhase, const LineFactors& factors, float* left,
-                              float* right, float* send, int32_t numSamples) noexcept
+bool DelayLineVoice::process (const float* input, const float* modPhase, const LineFactors& factors,
+                              float* left, float* right, float* send, int32_t numSamples) noexcept
 {
     if (!isRunning())
     {
-        for (auto* value : { &time, &feedback, &level, &pan, &modDepth, &lowCut, &highCut, &tap })
+        for (auto* value : {&time, &feedback, &level, &pan, &modDepth, &lowCut, &highCut, &tap})
             value->skip (numSamples);
         return false;
     }
@@ -147,7 +148,7 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
 {
     float* const buffer = memory.data();
     const int32_t length = memory.size();
-    const float maxDistance = (float) (length - 2);
+    const float maxDistance = (float)(length - 2);
     int32_t writeIndex = memory.writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
@@ -158,9 +159,9 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
     float timeMs = 0.0f, fb = 0.0f, usableDepth = 0.0f, lvl = 0.0f, tp = 0.0f;
     float lowAmount = 0.0f, highAmount = 0.0f;
 
-    auto deriveValues = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth, float smoothedLevel,
-                             float smoothedPan, float smoothedTap, float smoothedLowCut, float smoothedHighCut,
-                             int32_t factorIndex)
+    auto deriveValues = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth,
+                             float smoothedLevel, float smoothedPan, float smoothedTap, float smoothedLowCut,
+                             float smoothedHighCut, int32_t factorIndex)
     {
         timeMs = clampf (clampf (smoothedTime, minLineTimeMs, maxLineTimeMs) * factors.time[factorIndex],
                          minLineTimeMs, maxScaledTimeMs);
@@ -168,7 +169,8 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
         lvl = clampf (smoothedLevel, 0.0f, 1.0f);
         tp = clampf (smoothedTap, 0.0f, 1.0f);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
-        usableDepth = std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+        usableDepth =
+            std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
 
         const float pn = std::min (smoothedPan, 1.0f);
         if (pn != cachedPan)
@@ -209,8 +211,8 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
     if constexpr (constantValues)
     {
         deriveValues (time.getTargetValue(), feedback.getTargetValue(), modDepth.getTargetValue(),
-                      level.getTargetValue(), pan.getTargetValue(), tap.getTargetValue(), lowCut.getTargetValue(),
-                      highCut.getTargetValue(), 0);
+                      level.getTargetValue(), pan.getTargetValue(), tap.getTargetValue(),
+                      lowCut.getTargetValue(), highCut.getTargetValue(), 0);
         fixDistances();
     }
 
@@ -243,8 +245,9 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
             if (std::isfinite (tapDistance))
             {
                 const float clampedTap = std::min (tapDistance, maxDistance);
-                yt = (readOk && clampedTap == distance) ? y
-                                                         : DelayMemory::read (buffer, length, writeIndex, clampedTap);
+                yt = (readOk && clampedTap == distance)
+                         ? y
+                         : DelayMemory::read (buffer, length, writeIndex, clampedTap);
             }
         }
         else
@@ -299,19 +302,21 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
 // Nothing ramps: every value but the modulation is fixed. The work splits into simple
 // loops: modulation and read positions (no memory access, vectorisable), then the reads
 // with the feedback loop and its filters, then the outputs.
-void DelayLineVoice::runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left,
-                                float* right, float* send, int32_t numSamples) noexcept
+void DelayLineVoice::runSteady (const float* input, const float* modPhase, const LineFactors& factors,
+                                float* left, float* right, float* send, int32_t numSamples) noexcept
 {
     constexpr int32_t maxStretch = 256;
 
     const float rate = sampleRateF;
-    const float timeMs = clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0],
-                                 minLineTimeMs, maxScaledTimeMs);
+    const float timeMs =
+        clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0], minLineTimeMs,
+                maxScaledTimeMs);
     const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     const float lvl = clampf (level.getTargetValue(), 0.0f, 1.0f);
     const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
     const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
-    const float usableDepth = std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+    const float usableDepth =
+        std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
     if (!std::isfinite (timeMs) || !std::isfinite (usableDepth) || !std::isfinite (tp))
     {
         run<true> (input, modPhase, factors, left, right, send, numSamples);
@@ -348,7 +353,7 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
 
     float* const buffer = memory.data();
     const int32_t length = memory.size();
-    const float maxDistance = (float) (length - 2);
+    const float maxDistance = (float)(length - 2);
     const int32_t waveIndex = wave;
     const bool modulated = usableDepth > 0.0f;
 
@@ -366,8 +371,8 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
     // DelayMemory::read does.
     auto locate = [length] (int32_t writePosition, float distance, int32_t& index, float& fraction)
     {
-        const int32_t whole = (int32_t) distance;
-        const float part = distance - (float) whole;
+        const int32_t whole = (int32_t)distance;
+        const float part = distance - (float)whole;
         const bool between = part > 0.0f;
         const int32_t i = writePosition - whole - (between ? 1 : 0);
         index = i < 0 ? i + length : i;
@@ -396,13 +401,14 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
             int32_t position = writeIndex;
             for (int32_t j = 0; j < n; ++j)
             {
-                const float d = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+                const float d = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
+                                0.001f * rate;
                 const bool ok = std::isfinite (d);
                 valid[j] = ok ? 1.0f : 0.0f;
                 locate (position, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
                 if (!tapIsFull)
-                    locate (position, ok ? std::min (std::max (tp * d, 1.0f), maxDistance) : 1.0f, tapIndex[j],
-                            tapFraction[j]);
+                    locate (position, ok ? std::min (std::max (tp * d, 1.0f), maxDistance) : 1.0f,
+                            tapIndex[j], tapFraction[j]);
                 if (++position == length)
                     position = 0;
             }

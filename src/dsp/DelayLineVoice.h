@@ -42,10 +42,10 @@ public:
 
 private:
     template <bool constantValues>
-    void run (const float* input, const float* modPhase, const LineFactors& factors, float* left, float* right,
-              float* send, int32_t numSamples) noexcept;
-    void runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left, float* right,
-                    float* send, int32_t numSamples) noexcept;
+    void run (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+              float* right, float* send, int32_t numSamples) noexcept;
+    void runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+                    float* right, float* send, int32_t numSamples) noexcept;
     bool anyRamping() const noexcept;
 
     DelayMemory memory;

@@ -13,7 +13,7 @@ public:
     // Allocates; message thread only.
     void allocate (int32_t numSamples)
     {
-        samples.assign ((size_t) std::max (numSamples, 0), 0.0f);
+        samples.assign ((size_t)std::max (numSamples, 0), 0.0f);
         length = std::max (numSamples, 0);
         writeIndex = 0;
         dirtyStart = 0;
@@ -25,9 +25,9 @@ public:
         if (dirtyCount > 0)
         {
             const int32_t firstPart = std::min (dirtyCount, length - dirtyStart);
-            std::memset (samples.data() + dirtyStart, 0, sizeof (float) * (size_t) firstPart);
+            std::memset (samples.data() + dirtyStart, 0, sizeof (float) * (size_t)firstPart);
             if (dirtyCount > firstPart)
-                std::memset (samples.data(), 0, sizeof (float) * (size_t) (dirtyCount - firstPart));
+                std::memset (samples.data(), 0, sizeof (float) * (size_t)(dirtyCount - firstPart));
         }
         dirtyStart = writeIndex;
         dirtyCount = 0;
@@ -41,7 +41,10 @@ public:
     }
 
     // Called after numSamples consecutive writes starting at the old write index.
-    void noteWritten (int32_t numSamples) noexcept { dirtyCount = std::min (length, dirtyCount + numSamples); }
+    void noteWritten (int32_t numSamples) noexcept
+    {
+        dirtyCount = std::min (length, dirtyCount + numSamples);
+    }
 
     void wrapWriteIndex() noexcept
     {
@@ -54,8 +57,8 @@ public:
     // for an 8-second delay.
     static float read (const float* data, int32_t length, int32_t writeIndex, float distance) noexcept
     {
-        const int32_t whole = (int32_t) distance;
-        const float part = distance - (float) whole;
+        const int32_t whole = (int32_t)distance;
+        const float part = distance - (float)whole;
         int32_t index = writeIndex - whole;
         float fraction = 0.0f;
         if (part > 0.0f)

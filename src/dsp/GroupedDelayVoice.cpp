@@ -10,19 +10,19 @@ using namespace OstrelDsp;
 void GroupedDelayVoice::prepare (double newSampleRate, int32_t index)
 {
     sampleRate = std::max (newSampleRate, minSampleRateHz);
-    sampleRateF = (float) sampleRate;
+    sampleRateF = (float)sampleRate;
     memory.allocate (delayBufferLength (sampleRate));
-    startPhase = (float) ((double) index * 0.125 * twoPi);
+    startPhase = (float)((double)index * 0.125 * twoPi);
 
     const auto steps = rampSteps (sampleRate, lineRampSeconds);
-    for (auto* value : { &time, &feedback, &modRate, &modDepth, &lowCut, &highCut })
+    for (auto* value : {&time, &feedback, &modRate, &modDepth, &lowCut, &highCut})
     {
         value->setRampLength (steps);
         value->jump();
     }
     for (int32_t m = 0; m < numLines; ++m)
     {
-        for (auto* value : { &memberLevel[(size_t) m], &memberPan[(size_t) m], &memberTap[(size_t) m] })
+        for (auto* value : {&memberLevel[(size_t)m], &memberPan[(size_t)m], &memberTap[(size_t)m]})
         {
             value->setRampLength (steps);
             value->jump();
@@ -52,8 +52,8 @@ void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, num
     if (index < 0 || index >= numLines)
         return;
 
-    const auto s = topology.lines[(size_t) index].groupStart;
-    const auto e = topology.lines[(size_t) index].groupEnd;
+    const auto s = topology.lines[(size_t)index].groupStart;
+    const auto e = topology.lines[(size_t)index].groupEnd;
 
     // A new range is a new delay: start it empty and jump its values.
     if (s != groupStart || e != groupEnd)
@@ -70,8 +70,8 @@ void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, num
     if (s < 0 || s >= e || e >= numLines)
         return;
 
-    const auto& head = parameters[(size_t) s];
-    wave = std::clamp (head.wave, (int32_t) 0, (int32_t) 3);
+    const auto& head = parameters[(size_t)s];
+    wave = std::clamp (head.wave, (int32_t)0, (int32_t)3);
 
     const bool snap = snapOnNextUpdate;
     auto apply = [snap] (SmoothedValue& value, float target)
@@ -91,13 +91,13 @@ void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, num
 
     for (int32_t m = 0; m < numLines; ++m)
     {
-        const auto& record = parameters[(size_t) m];
+        const auto& record = parameters[(size_t)m];
         const bool isActive = s <= m && m <= e && record.enabled;
-        memberActive[(size_t) m] = isActive;
-        memberReverse[(size_t) m] = record.phaseReverse;
-        apply (memberLevel[(size_t) m], isActive ? std::clamp (record.level, 0.0f, 1.0f) : 0.0f);
-        apply (memberPan[(size_t) m], record.pan);
-        apply (memberTap[(size_t) m], record.tap);
+        memberActive[(size_t)m] = isActive;
+        memberReverse[(size_t)m] = record.phaseReverse;
+        apply (memberLevel[(size_t)m], isActive ? std::clamp (record.level, 0.0f, 1.0f) : 0.0f);
+        apply (memberPan[(size_t)m], record.pan);
+        apply (memberTap[(size_t)m], record.tap);
     }
     snapOnNextUpdate = false;
 }
@@ -120,7 +120,8 @@ void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) 
     float p = phase;
     if (!modRate.isRamping())
     {
-        const float increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+        const float increment =
+            phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
         for (int32_t i = 0; i < numSamples; ++i)
         {
             phaseOut[i] = p;
@@ -144,12 +145,12 @@ void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) 
 
 bool GroupedDelayVoice::anyRamping() const noexcept
 {
-    if (time.isRamping() || feedback.isRamping() || modDepth.isRamping() || lowCut.isRamping()
-        || highCut.isRamping())
+    if (time.isRamping() || feedback.isRamping() || modDepth.isRamping() || lowCut.isRamping() ||
+        highCut.isRamping())
         return true;
     for (int32_t m = groupStart; m <= groupEnd; ++m)
-        if (memberLevel[(size_t) m].isRamping() || memberPan[(size_t) m].isRamping()
-            || memberTap[(size_t) m].isRamping())
+        if (memberLevel[(size_t)m].isRamping() || memberPan[(size_t)m].isRamping() ||
+            memberTap[(size_t)m].isRamping())
             return true;
     return false;
 }
@@ -177,7 +178,7 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
 {
     float* const buffer = memory.data();
     const int32_t length = memory.size();
-    const float maxDistance = (float) (length - 2);
+    const float maxDistance = (float)(length - 2);
     int32_t writeIndex = memory.writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
@@ -189,14 +190,15 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
     float timeMs = 0.0f, fb = 0.0f, usableDepth = 0.0f, lowAmount = 0.0f, highAmount = 0.0f;
     std::array<float, numLines> memberLevelValue{}, memberTapValue{};
 
-    auto deriveHead = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth, float smoothedLowCut,
-                           float smoothedHighCut, int32_t factorIndex)
+    auto deriveHead = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth,
+                           float smoothedLowCut, float smoothedHighCut, int32_t factorIndex)
     {
         timeMs = clampf (clampf (smoothedTime, minLineTimeMs, maxLineTimeMs) * factors.time[factorIndex],
                          minLineTimeMs, maxScaledTimeMs);
         fb = clampf (smoothedFeedback * factors.feedback[factorIndex], 0.0f, maxFeedback);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
-        usableDepth = std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+        usableDepth =
+            std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
         lowAmount = smoothedLowCut;
         if (lowAmount > filterOffAmount && lowAmount != cachedLowCutAmount)
         {
@@ -213,15 +215,15 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
 
     auto deriveMember = [&] (int32_t m, float smoothedLevel, float smoothedPan, float smoothedTap)
     {
-        memberLevelValue[(size_t) m] = clampf (smoothedLevel, 0.0f, 1.0f);
-        memberTapValue[(size_t) m] = clampf (smoothedTap, 0.0f, 1.0f);
+        memberLevelValue[(size_t)m] = clampf (smoothedLevel, 0.0f, 1.0f);
+        memberTapValue[(size_t)m] = clampf (smoothedTap, 0.0f, 1.0f);
         const float pn = std::min (smoothedPan, 1.0f);
-        if (pn != cachedMemberPan[(size_t) m])
+        if (pn != cachedMemberPan[(size_t)m])
         {
-            cachedMemberPan[(size_t) m] = pn;
+            cachedMemberPan[(size_t)m] = pn;
             const auto gains = panGains (pn);
-            memberPanLeft[(size_t) m] = gains.left;
-            memberPanRight[(size_t) m] = gains.right;
+            memberPanLeft[(size_t)m] = gains.left;
+            memberPanRight[(size_t)m] = gains.right;
         }
     };
 
@@ -230,8 +232,8 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         deriveHead (time.getTargetValue(), feedback.getTargetValue(), modDepth.getTargetValue(),
                     lowCut.getTargetValue(), highCut.getTargetValue(), 0);
         for (int32_t m = first; m <= last; ++m)
-            deriveMember (m, memberLevel[(size_t) m].getTargetValue(), memberPan[(size_t) m].getTargetValue(),
-                          memberTap[(size_t) m].getTargetValue());
+            deriveMember (m, memberLevel[(size_t)m].getTargetValue(), memberPan[(size_t)m].getTargetValue(),
+                          memberTap[(size_t)m].getTargetValue());
     }
 
     auto readAt = [&] (float distance) // distance already raised to at least 1
@@ -254,15 +256,17 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         }
 
         const bool modulated = usableDepth > 0.0f;
-        const float headMs = modulated ? modulationValue (waveIndex, headPhase[i]) * usableDepth + timeMs : timeMs;
+        const float headMs =
+            modulated ? modulationValue (waveIndex, headPhase[i]) * usableDepth + timeMs : timeMs;
         const float d = clampf (headMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
-        const float y = std::isfinite (d) ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
-                                          : 0.0f;
+        const float y = std::isfinite (d)
+                            ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
+                            : 0.0f;
         const float x = input[i];
 
         for (int32_t m = first; m <= last; ++m)
         {
-            const auto mi = (size_t) m;
+            const auto mi = (size_t)m;
             if constexpr (!constantValues)
             {
                 const float sl = memberLevel[mi].getNextValue();
@@ -276,8 +280,8 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
             float memberDelay = d;
             if (modulated && memberPhase[mi] != nullptr)
                 memberDelay = clampf (modulationValue (waveIndex, memberPhase[mi][i]) * usableDepth + timeMs,
-                                      minLineTimeMs, maxReadTimeMs)
-                              * 0.001f * rate;
+                                      minLineTimeMs, maxReadTimeMs) *
+                              0.001f * rate;
             const float ym = readAt (std::max (memberDelay * memberTapValue[mi], 1.0f));
 
             float s = memberLevelValue[mi] * ym;

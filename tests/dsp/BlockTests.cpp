@@ -348,3 +348,24 @@ TEST (RealTimeSafety, UnpreparedAndTinyRatesPlaySafely)
             ASSERT_TRUE (std::isfinite (out.left[i]) && std::isfinite (out.right[i])) << sampleRate;
     }
 }
+
+TEST (Reset, ClearsAllDelayMemory)
+{
+    auto lines = silentLines();
+    for (int i = 0; i < 8; ++i)
+        lines[(size_t)i] = {
+            true, 30.0f + 40.0f * (float)i, 0.9f, 0.8f, 0.0f, 1.0f, 2.0f, 1.0f, 1.0f, false, 0, 1.0f};
+    OstrelDelayTopology topology;
+    TopologyEdits::setGroup (topology, 4, 3, 5);
+
+    OstrelDelayEngine engine;
+    engine.prepare (rate);
+    run (engine, wetOnly(), lines, topology, noise (24000, 6));
+    const auto tailBefore = run (engine, wetOnly(), lines, topology, std::vector<float> (4096, 0.0f));
+    EXPECT_GT (energy (tailBefore.left), 0.1);
+
+    run (engine, wetOnly(), lines, topology, noise (24000, 7));
+    engine.reset();
+    const auto tailAfter = run (engine, wetOnly(), lines, topology, std::vector<float> (48000, 0.0f));
+    EXPECT_EQ (energy (tailAfter.left) + energy (tailAfter.right), 0.0);
+}

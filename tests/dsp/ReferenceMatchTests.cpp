@@ -108,12 +108,12 @@ struct Comparison
     double signalEnergy = 0.0;
 };
 
-Comparison compare (const Setting& s, int blockSize)
+Comparison compare (const Setting& s, int blockSize, double rate = sampleRate)
 {
     OstrelDelayEngine fast;
-    fast.prepare (sampleRate);
+    fast.prepare (rate);
     Reference::Engine reference;
-    reference.prepare (sampleRate);
+    reference.prepare (rate);
 
     const auto left = noise (numSamples, 17);
     const auto right = noise (numSamples, 23);
@@ -206,6 +206,13 @@ TEST (MatchesReference, UnmodulatedSettingsWithin1eMinus5)
             EXPECT_LE (c.maxAbsDiff, 1e-5) << s.name << ", block " << blockSize;
             EXPECT_GT (c.signalEnergy, 1.0) << s.name;
         }
+
+    // Other rates and a tiny block.
+    for (double rate : {44100.0, 96000.0})
+    {
+        const auto c = compare (settings[0], 64, rate);
+        EXPECT_LE (c.maxAbsDiff, 1e-5) << rate;
+    }
 }
 
 TEST (MatchesReference, ModulatedSettingsBelowMinus80dBErrorToSignal)

@@ -164,7 +164,10 @@ bool GroupedDelayVoice::process (const float* input, const float* headPhase, con
 
     memory.wrapWriteIndex();
     if (factors.stride == 0 && !anyRamping())
-        run<true> (input, headPhase, memberPhase, factors, left, right, send, numSamples);
+    {
+        if (!runSteady (input, headPhase, memberPhase, factors, left, right, send, numSamples))
+            run<true> (input, headPhase, memberPhase, factors, left, right, send, numSamples);
+    }
     else
         run<false> (input, headPhase, memberPhase, factors, left, right, send, numSamples);
     memory.noteWritten (numSamples);
@@ -319,4 +322,178 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
     memory.writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
+}
+
+// Nothing ramps. When every tap reaches further back than the stretch is long, the taps
+// only hear samples written before the stretch, so each member can be run over the whole
+// stretch on its own, followed by the shared feedback loop. Returns false (doing nothing)
+// when a tap is too short for that.
+bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
+                                   const float* const* memberPhase, const LineFactors& factors,
+                                   float* const* left, float* const* right, float* const* send,
+                                   int32_t numSamples) noexcept
+{
+    constexpr int32_t maxStretch = 256;
+    if (numSamples > maxStretch)
+        return false;
+
+    const float rate = sampleRateF;
+    const float timeMs =
+        clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0], minLineTimeMs,
+                maxScaledTimeMs);
+    const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
+    const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
+    const float usableDepth =
+        std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+    if (!std::isfinite (timeMs) || !std::isfinite (usableDepth))
+        return false;
+
+    // Shortest distance any tap can read at, with a margin for rounding.
+    const float shortestDelay = clampf (timeMs - usableDepth, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+    for (int32_t m = groupStart; m <= groupEnd; ++m)
+    {
+        if (!memberActive[(size_t)m])
+            continue;
+        const float tp = clampf (memberTap[(size_t)m].getTargetValue(), 0.0f, 1.0f);
+        if (!(std::max (tp * shortestDelay, 1.0f) * 0.999f - 2.0f > (float)(numSamples + 1)))
+            return false;
+    }
+
+    const float lowAmount = lowCut.getTargetValue();
+    const bool lowOn = lowAmount > filterOffAmount;
+    if (lowOn && lowAmount != cachedLowCutAmount)
+    {
+        cachedLowCutAmount = lowAmount;
+        lowCutCoefficientValue = lowCutCoefficient (lowAmount, sampleRate);
+    }
+    const float highAmount = highCut.getTargetValue();
+    const bool highOn = highAmount > filterOffAmount;
+    if (highOn && highAmount != cachedHighCutAmount)
+    {
+        cachedHighCutAmount = highAmount;
+        highCutCoefficientValue = highCutCoefficient (highAmount, sampleRate);
+    }
+
+    float* const buffer = memory.data();
+    const int32_t length = memory.size();
+    const float maxDistance = (float)(length - 2);
+    const bool modulated = usableDepth > 0.0f;
+
+    // Head delay per sample.
+    float headDelay[maxStretch];
+    if (modulated)
+    {
+        float modulation[maxStretch];
+        if (wave == 0)
+            sinOfPhases (headPhase, modulation, numSamples);
+        else
+            for (int32_t i = 0; i < numSamples; ++i)
+                modulation[i] = modulationValue (wave, headPhase[i]);
+        for (int32_t i = 0; i < numSamples; ++i)
+            headDelay[i] =
+                clampf (modulation[i] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+    }
+    else
+    {
+        const float d = clampf (timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        std::fill (headDelay, headDelay + numSamples, d);
+    }
+
+    // Every active member over the whole stretch.
+    const int32_t startIndex = memory.writeIndex;
+    for (int32_t m = groupStart; m <= groupEnd; ++m)
+    {
+        const auto mi = (size_t)m;
+        if (!memberActive[mi])
+            continue;
+        const float lvl = clampf (memberLevel[mi].getTargetValue(), 0.0f, 1.0f);
+        const float tp = clampf (memberTap[mi].getTargetValue(), 0.0f, 1.0f);
+        const float pn = std::min (memberPan[mi].getTargetValue(), 1.0f);
+        if (pn != cachedMemberPan[mi])
+        {
+            cachedMemberPan[mi] = pn;
+            const auto gains = panGains (pn);
+            memberPanLeft[mi] = gains.left;
+            memberPanRight[mi] = gains.right;
+        }
+        const float gainLeft = memberPanLeft[mi];
+        const float gainRight = memberPanRight[mi];
+        const bool reverse = memberReverse[mi];
+
+        float delay[maxStretch];
+        const float* delays = headDelay;
+        if (modulated && memberPhase[mi] != nullptr)
+        {
+            float modulation[maxStretch];
+            if (wave == 0)
+                sinOfPhases (memberPhase[mi], modulation, numSamples);
+            else
+                for (int32_t i = 0; i < numSamples; ++i)
+                    modulation[i] = modulationValue (wave, memberPhase[mi][i]);
+            for (int32_t i = 0; i < numSamples; ++i)
+                delay[i] = clampf (modulation[i] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
+                           0.001f * rate;
+            delays = delay;
+        }
+
+        float* outLeft = left[mi];
+        float* outRight = right[mi];
+        float* outSend = send[mi];
+        int32_t position = startIndex;
+        for (int32_t i = 0; i < numSamples; ++i)
+        {
+            const float distance = std::max (delays[i] * tp, 1.0f);
+            const float y = std::isfinite (distance) ? DelayMemory::read (buffer, length, position,
+                                                                          std::min (distance, maxDistance))
+                                                     : 0.0f;
+            float s = lvl * y;
+            if (reverse)
+                s = -s;
+            outLeft[i] += s * gainLeft;
+            outRight[i] += s * gainRight;
+            outSend[i] = clampf (sendGain * s + input[i], -writeLimit, writeLimit);
+            if (++position == length)
+                position = 0;
+        }
+    }
+
+    // The shared feedback loop.
+    int32_t writeIndex = startIndex;
+    float lowState = lowCutState;
+    float highState = highCutState;
+    const float lowC = lowCutCoefficientValue;
+    const float highC = highCutCoefficientValue;
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const float d = headDelay[i];
+        const float y = std::isfinite (d)
+                            ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
+                            : 0.0f;
+        float w = clampf (y * fb + input[i], -writeLimit, writeLimit);
+        if (lowOn)
+        {
+            lowState += (w - lowState) * lowC;
+            w = w - lowState;
+        }
+        else
+        {
+            lowState = 0.0f;
+        }
+        if (highOn)
+        {
+            highState += (w - highState) * highC;
+            w = highState;
+        }
+        else
+        {
+            highState = w;
+        }
+        buffer[writeIndex] = w;
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+    memory.writeIndex = writeIndex;
+    lowCutState = lowState;
+    highCutState = highState;
+    return true;
 }

@@ -54,6 +54,9 @@ private:
     void run (const float* input, const float* headPhase, const float* const* memberPhase,
               const LineFactors& factors, float* const* left, float* const* right, float* const* send,
               int32_t numSamples) noexcept;
+    bool runSteady (const float* input, const float* headPhase, const float* const* memberPhase,
+                    const LineFactors& factors, float* const* left, float* const* right, float* const* send,
+                    int32_t numSamples) noexcept;
     bool anyRamping() const noexcept;
 
     DelayMemory memory;

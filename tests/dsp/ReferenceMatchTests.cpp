@@ -170,6 +170,13 @@ TEST (MatchesReference, UnmodulatedSettingsWithin1eMinus5)
         mixed.lines[7].input = 1;
         settings.push_back ({"group with serial links", busyGlobals(), variedLines (false), mixed, {}});
     }
+    {
+        auto shortTaps = tapLines (false);
+        shortTaps[0].timeMs = 3.0f; // taps a few samples long: the group runs sample by sample
+        shortTaps[0].feedback = 0.8f;
+        settings.push_back (
+            {"eight-tap group with short taps", busyGlobals(), shortTaps, eightTapGroup (false), {}});
+    }
     settings.push_back ({"automation: ramps of every value, topology changes",
                          busyGlobals(),
                          variedLines (false),

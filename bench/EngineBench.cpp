@@ -24,6 +24,7 @@ struct Scenario
     std::string name;
     Lines lines;
     OstrelDelayTopology topology;
+    bool automated = false; // pan and low cut of every line change every block, so they always ramp
 };
 
 Lines modulatedFilteredLines()
@@ -76,6 +77,13 @@ Scenario serialChain()
     Scenario s{"(c) serial chain of 8 lines", modulatedFilteredLines(), {}};
     for (int i = 1; i < 8; ++i)
         s.topology.lines[(size_t)i].input = i - 1;
+    return s;
+}
+
+Scenario automatedLines()
+{
+    Scenario s{"(e) as (a), pan and low cut automated per block", modulatedFilteredLines(), {}};
+    s.automated = true;
     return s;
 }
 
@@ -138,7 +146,17 @@ Timing timePerAudioSecond (const Scenario& s, const Globals& globals, double aud
             std::copy_n (noiseLeft.data() + start, blockSamples, left.data());
             std::copy_n (noiseRight.data() + start, blockSamples, right.data());
             float* channels[] = {left.data(), right.data()};
-            engine.beginBlock (globals, s.lines, s.topology);
+            auto lines = s.lines;
+            if (s.automated)
+            {
+                const int block = start / blockSamples;
+                for (auto& l : lines)
+                {
+                    l.pan = -1.0f + 0.01f * (float)(block % 200);
+                    l.lowCut = 2.0f + 0.01f * (float)(block % 100);
+                }
+            }
+            engine.beginBlock (globals, lines, s.topology);
             engine.process (channels, 2, 2, 2, blockSamples);
         }
         const auto cpuEnd = std::clock();
@@ -166,7 +184,7 @@ int main (int argc, char** argv)
     globals.mixPercent = 50.0f;
     const auto referenceGlobals = toReference (globals);
 
-    for (const auto& s : {allLines(), tapGroup(), serialChain(), allOff()})
+    for (const auto& s : {allLines(), tapGroup(), serialChain(), allOff(), automatedLines()})
     {
         const auto fast = timePerAudioSecond<OstrelDelayEngine> (s, globals, 1.0, 30);
         if (fastOnly)

@@ -137,7 +137,7 @@ bool DelayLineVoice::process (const float* input, const float* modPhase, const L
     if (factors.stride == 0 && !anyRamping())
         runSteady (input, modPhase, factors, left, right, send, numSamples);
     else
-        run<false> (input, modPhase, factors, left, right, send, numSamples);
+        runRamping (input, modPhase, factors, left, right, send, numSamples);
     memory.noteWritten (numSamples);
     return true;
 }
@@ -482,4 +482,150 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
     memory.writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
+}
+
+// Some value ramps: the per-sample values are worked out first for the whole stretch
+// (filter coefficients and pan gains only where their value moved), then the same three
+// loops as the steady case run over them.
+void DelayLineVoice::runRamping (const float* input, const float* modPhase, const LineFactors& factors,
+                                 float* left, float* right, float* send, int32_t numSamples) noexcept
+{
+    constexpr int32_t maxStretch = 256;
+    if (numSamples > maxStretch)
+    {
+        run<false> (input, modPhase, factors, left, right, send, numSamples);
+        return;
+    }
+
+    float timeMs[maxStretch], fb[maxStretch], usable[maxStretch], lvl[maxStretch], tp[maxStretch];
+    float gainLeft[maxStretch], gainRight[maxStretch], lowC[maxStretch], highC[maxStretch];
+    bool anyModulated = false;
+    bool allFinite = true;
+    const int32_t stride = factors.stride;
+
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const float st = time.getNextValue();
+        const float sf = feedback.getNextValue();
+        const float sl = level.getNextValue();
+        const float sp = pan.getNextValue();
+        const float sd = modDepth.getNextValue();
+        const float slc = lowCut.getNextValue();
+        const float shc = highCut.getNextValue();
+        const float stp = tap.getNextValue();
+
+        const float t = clampf (clampf (st, minLineTimeMs, maxLineTimeMs) * factors.time[i * stride],
+                                minLineTimeMs, maxScaledTimeMs);
+        const float depth = clampf (sd, 0.0f, maxModDepthMs) * factors.depthScale[i * stride];
+        const float u = std::max (std::min (depth, std::min (t - 1.0f, maxModulatedTimeMs - t)), 0.0f);
+        timeMs[i] = t;
+        usable[i] = u;
+        fb[i] = clampf (sf * factors.feedback[i * stride], 0.0f, maxFeedback);
+        lvl[i] = clampf (sl, 0.0f, 1.0f);
+        tp[i] = clampf (stp, 0.0f, 1.0f);
+        anyModulated = anyModulated || u > 0.0f;
+        allFinite = allFinite && std::isfinite (t) && std::isfinite (u) && std::isfinite (tp[i]);
+
+        const float pn = std::min (sp, 1.0f);
+        if (pn != cachedPan)
+        {
+            cachedPan = pn;
+            const auto gains = panGains (pn);
+            panLeft = gains.left;
+            panRight = gains.right;
+        }
+        gainLeft[i] = panLeft;
+        gainRight[i] = panRight;
+
+        if (slc > filterOffAmount && slc != cachedLowCutAmount)
+        {
+            cachedLowCutAmount = slc;
+            lowCutCoefficientValue = lowCutCoefficient (slc, sampleRate);
+        }
+        lowC[i] = slc > filterOffAmount ? lowCutCoefficientValue : -1.0f; // -1: filter off
+        if (shc > filterOffAmount && shc != cachedHighCutAmount)
+        {
+            cachedHighCutAmount = shc;
+            highCutCoefficientValue = highCutCoefficient (shc, sampleRate);
+        }
+        highC[i] = shc > filterOffAmount ? highCutCoefficientValue : -1.0f;
+    }
+
+    float* const buffer = memory.data();
+    const int32_t length = memory.size();
+    const float maxDistance = (float)(length - 2);
+    const float rate = sampleRateF;
+
+    float modulation[maxStretch];
+    if (anyModulated)
+    {
+        if (wave == 0)
+            sinOfPhases (modPhase, modulation, numSamples);
+        else
+            for (int32_t i = 0; i < numSamples; ++i)
+                modulation[i] = modulationValue (wave, modPhase[i]);
+    }
+
+    int32_t writeIndex = memory.writeIndex;
+    float lowState = lowCutState;
+    float highState = highCutState;
+    float heard[maxStretch];
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        // m x 0 + time is exactly time, so unmodulated samples skip the modulation.
+        const float ms = usable[i] > 0.0f ? modulation[i] * usable[i] + timeMs[i] : timeMs[i];
+        const float d = clampf (ms, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        float y = 0.0f, yt = 0.0f;
+        if (!allFinite || std::isfinite (d))
+        {
+            if (std::isfinite (d))
+            {
+                const float distance = clampf (d, 1.0f, maxDistance);
+                y = DelayMemory::read (buffer, length, writeIndex, distance);
+                const float tapDistance = std::max (tp[i] * d, 1.0f);
+                if (std::isfinite (tapDistance))
+                {
+                    const float clampedTap = std::min (tapDistance, maxDistance);
+                    yt = clampedTap == distance ? y
+                                                : DelayMemory::read (buffer, length, writeIndex, clampedTap);
+                }
+            }
+        }
+        heard[i] = yt;
+
+        float w = clampf (y * fb[i] + input[i], -writeLimit, writeLimit);
+        if (lowC[i] >= 0.0f)
+        {
+            lowState += (w - lowState) * lowC[i];
+            w = w - lowState;
+        }
+        else
+        {
+            lowState = 0.0f;
+        }
+        if (highC[i] >= 0.0f)
+        {
+            highState += (w - highState) * highC[i];
+            w = highState;
+        }
+        else
+        {
+            highState = w;
+        }
+        buffer[writeIndex] = w;
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+    memory.writeIndex = writeIndex;
+    lowCutState = lowState;
+    highCutState = highState;
+
+    const bool reverse = phaseReverse;
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const float s = reverse ? -(lvl[i] * heard[i]) : lvl[i] * heard[i];
+        left[i] = s * gainLeft[i];
+        right[i] = s * gainRight[i];
+        send[i] = clampf (sendGain * s + input[i], -writeLimit, writeLimit);
+    }
 }

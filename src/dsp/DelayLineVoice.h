@@ -46,6 +46,8 @@ private:
               float* right, float* send, int32_t numSamples) noexcept;
     void runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left,
                     float* right, float* send, int32_t numSamples) noexcept;
+    void runRamping (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+                     float* right, float* send, int32_t numSamples) noexcept;
     bool anyRamping() const noexcept;
 
     DelayMemory memory;

@@ -45,23 +45,45 @@ inline float clampf (float v, float lo, float hi)
     return std::min (std::max (v, lo), hi);
 }
 
-// One-pole coefficient (1 - a) for a corner in Hz.
-inline float onePoleCoefficient (double cornerHz, double sampleRate)
+// One-pole coefficient (1 - a), a = exp(-2 pi corner / rate). Recomputed every sample
+// while a filter amount ramps, so it avoids the slow library expm1: for small arguments
+// (low corners, where a is close to 1 and 1 - a would lose digits) a short series, else
+// 1 - exp directly.
+inline float onePoleCoefficient (float cornerHz, double sampleRate)
 {
-    return (float)(1.0 - std::exp (-twoPi * cornerHz / sampleRate));
+    const double x = twoPi / sampleRate * (double)cornerHz;
+    if (x < 0.5)
+    {
+        // 1 - e^-x = x - x^2/2! + x^3/3! - ...; the first omitted term is below 2e-11.
+        return (
+            float)(x *
+                   (1.0 +
+                    x * (-1.0 / 2.0 +
+                         x * (1.0 / 6.0 +
+                              x * (-1.0 / 24.0 +
+                                   x * (1.0 / 120.0 +
+                                        x * (-1.0 / 720.0 +
+                                             x * (1.0 / 5040.0 +
+                                                  x * (-1.0 / 40320.0 +
+                                                       x * (1.0 / 362880.0 + x * (-1.0 / 3628800.0)))))))))));
+    }
+    return (float)(1.0 - (double)std::exp ((float)-x));
 }
 
-// Low cut: 20 Hz at amount 0 rising to 1000 Hz at amount 10.
+inline constexpr float lnFifty = 3.9120230054281460f;         // ln 50
+inline constexpr float lnOneTwentieth = -2.9957322735539909f; // ln 0.05
+
+// Low cut: 20 Hz at amount 0 rising to 1000 Hz at amount 10 (20 x 50^(amount / 10)).
 inline float lowCutCoefficient (float amount, double sampleRate)
 {
-    const double corner = 20.0 * std::pow (50.0, (double)std::min (amount * 0.1f, 1.0f));
+    const float corner = 20.0f * std::exp (lnFifty * std::min (amount * 0.1f, 1.0f));
     return onePoleCoefficient (corner, sampleRate);
 }
 
-// High cut: 20 kHz at amount 0 falling to 1000 Hz at amount 10.
+// High cut: 20 kHz at amount 0 falling to 1000 Hz at amount 10 (20000 x 0.05^(amount / 10)).
 inline float highCutCoefficient (float amount, double sampleRate)
 {
-    const double corner = 20000.0 * std::pow (0.05, (double)std::min (amount * 0.1f, 1.0f));
+    const float corner = 20000.0f * std::exp (lnOneTwentieth * std::min (amount * 0.1f, 1.0f));
     return onePoleCoefficient (corner, sampleRate);
 }
 
@@ -71,11 +93,57 @@ struct PanGains
     float right = 0.0f;
 };
 
+// sin and cos of a single-precision angle, evaluated in double (reduction by pi/2 and
+// Taylor polynomials) and rounded once; cheap enough for every sample of a pan ramp.
+inline void sinCos (float angle, float& sine, float& cosine)
+{
+    const double x = (double)angle;
+    const double quadrant = std::floor (x * (2.0 / pi) + 0.5);
+    const double r = x - quadrant * (pi * 0.5);
+    const double r2 = r * r;
+    const double s =
+        r * (1.0 + r2 * (-1.0 / 6.0 +
+                         r2 * (1.0 / 120.0 +
+                               r2 * (-1.0 / 5040.0 +
+                                     r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0 +
+                                                                  r2 * (1.0 / 6227020800.0 +
+                                                                        r2 * (-1.0 / 1307674368000.0))))))));
+    const double c =
+        1.0 +
+        r2 * (-0.5 + r2 * (1.0 / 24.0 +
+                           r2 * (-1.0 / 720.0 +
+                                 r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
+                                                             r2 * (1.0 / 479001600.0 +
+                                                                   r2 * (-1.0 / 87178291200.0 +
+                                                                         r2 * (1.0 / 20922789888000.0))))))));
+    switch ((int32_t)quadrant & 3)
+    {
+    case 0:
+        sine = (float)s;
+        cosine = (float)c;
+        break;
+    case 1:
+        sine = (float)c;
+        cosine = (float)-s;
+        break;
+    case 2:
+        sine = (float)-s;
+        cosine = (float)-c;
+        break;
+    default:
+        sine = (float)-c;
+        cosine = (float)s;
+        break;
+    }
+}
+
 // Equal-power pan; pan below -1 counts as hard left.
 inline PanGains panGains (float pan)
 {
     const float theta = pan < -1.0f ? 0.0f : (pan + 1.0f) * (float)(pi * 0.25);
-    return {(float)std::cos ((double)theta), (float)std::sin ((double)theta)};
+    PanGains gains;
+    sinCos (theta, gains.right, gains.left);
+    return gains;
 }
 
 // sin of a single-precision angle, evaluated in double and rounded once, so it agrees

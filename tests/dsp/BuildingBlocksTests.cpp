@@ -209,3 +209,21 @@ TEST (DelayMemorySize, EngineReportsTheDefaultRateBeforePreparation)
     OstrelDelayEngine engine;
     EXPECT_EQ (engine.getSampleRate(), 44100.0);
 }
+
+TEST (FilterCoefficients, FollowTheCornerFormulas)
+{
+    for (double sampleRate : {44100.0, 48000.0, 96000.0, 8000.0, 1.0})
+        for (float amount : {0.002f, 0.5f, 1.0f, 2.5f, 5.0f, 7.77f, 10.0f, 12.0f})
+        {
+            const double e = std::min (amount * 0.1, 1.0);
+            const double lowCorner = 20.0 * std::pow (50.0, e);
+            const double highCorner = 20000.0 * std::pow (0.05, e);
+            const double lowExpected = 1.0 - std::exp (-2.0 * pi * lowCorner / sampleRate);
+            const double highExpected = 1.0 - std::exp (-2.0 * pi * highCorner / sampleRate);
+            EXPECT_NEAR (OstrelDsp::lowCutCoefficient (amount, sampleRate), lowExpected, 1e-6 * lowExpected)
+                << sampleRate << " " << amount;
+            EXPECT_NEAR (OstrelDsp::highCutCoefficient (amount, sampleRate), highExpected,
+                         1e-6 * highExpected)
+                << sampleRate << " " << amount;
+        }
+}

@@ -500,7 +500,6 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
     float timeMs[maxStretch], fb[maxStretch], usable[maxStretch], lvl[maxStretch], tp[maxStretch];
     float gainLeft[maxStretch], gainRight[maxStretch], lowC[maxStretch], highC[maxStretch];
     bool anyModulated = false;
-    bool allFinite = true;
     const int32_t stride = factors.stride;
 
     for (int32_t i = 0; i < numSamples; ++i)
@@ -524,7 +523,6 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
         lvl[i] = clampf (sl, 0.0f, 1.0f);
         tp[i] = clampf (stp, 0.0f, 1.0f);
         anyModulated = anyModulated || u > 0.0f;
-        allFinite = allFinite && std::isfinite (t) && std::isfinite (u) && std::isfinite (tp[i]);
 
         const float pn = std::min (sp, 1.0f);
         if (pn != cachedPan)
@@ -576,19 +574,15 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
         const float ms = usable[i] > 0.0f ? modulation[i] * usable[i] + timeMs[i] : timeMs[i];
         const float d = clampf (ms, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
         float y = 0.0f, yt = 0.0f;
-        if (!allFinite || std::isfinite (d))
+        if (std::isfinite (d))
         {
-            if (std::isfinite (d))
+            const float distance = clampf (d, 1.0f, maxDistance);
+            y = DelayMemory::read (buffer, length, writeIndex, distance);
+            const float tapDistance = std::max (tp[i] * d, 1.0f);
+            if (std::isfinite (tapDistance))
             {
-                const float distance = clampf (d, 1.0f, maxDistance);
-                y = DelayMemory::read (buffer, length, writeIndex, distance);
-                const float tapDistance = std::max (tp[i] * d, 1.0f);
-                if (std::isfinite (tapDistance))
-                {
-                    const float clampedTap = std::min (tapDistance, maxDistance);
-                    yt = clampedTap == distance ? y
-                                                : DelayMemory::read (buffer, length, writeIndex, clampedTap);
-                }
+                const float clampedTap = std::min (tapDistance, maxDistance);
+                yt = clampedTap == distance ? y : DelayMemory::read (buffer, length, writeIndex, clampedTap);
             }
         }
         heard[i] = yt;

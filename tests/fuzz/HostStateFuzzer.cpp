@@ -2,6 +2,7 @@
 // in the framework's binary XML framing, so the XML and restore paths see varied input.
 
 #include "plugin/PluginProcessor.h"
+#include "plugin/XmlReading.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor->setStateInformation (data, (int) size);
 
     // The same bytes as XML text inside a valid frame reach restoreCompleteState.
-    if (auto xml = juce::parseXML (juce::String::fromUTF8 ((const char*) data, (int) size)))
+    if (auto xml = XmlReading::parseText (data, size))
     {
         juce::MemoryBlock framed;
         juce::AudioProcessor::copyXmlToBinary (*xml, framed);

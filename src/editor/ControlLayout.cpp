@@ -47,9 +47,9 @@ bool isAttachedAbove (const juce::Label& label, const juce::Slider& slider)
 void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
 {
     // 1. Near-invisible hit areas over the overview rows.
+    // setAlpha compares the stored 8-bit alpha itself and repaints only on a change.
     for (auto& button : lineButtons)
-        if (button.getAlpha() != 0.01f)
-            button.setAlpha (0.01f);
+        button.setAlpha (0.01f);
 
     // 2.
     for (auto& control : lineControls)

@@ -194,9 +194,7 @@ void OstrelDelayAudioProcessorEditor::updateModifiedUi()
 void OstrelDelayAudioProcessorEditor::showEditorPopupMenu (juce::PopupMenu menu, juce::Component& attachTo,
                                                            std::function<void (int)> onChosen)
 {
-    const auto token = ++popupGeneration;
-    popupActive = true;
-    popupWatcher.startWatching();
+    const auto token = notePopupOpened();
 
     juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&attachTo),
@@ -205,15 +203,28 @@ void OstrelDelayAudioProcessorEditor::showEditorPopupMenu (juce::PopupMenu menu,
                             auto* editor = safeThis.getComponent();
                             if (editor == nullptr)
                                 return;
-                            // A newer menu, or a dismissal by the watcher, owns the state now.
-                            if (editor->popupGeneration == token)
-                            {
-                                editor->popupActive = false;
-                                editor->popupWatcher.stopTimer();
-                            }
+                            editor->notePopupClosed (token);
                             if (callback)
                                 callback (chosen);
                         });
+}
+
+uint32_t OstrelDelayAudioProcessorEditor::notePopupOpened()
+{
+    const auto token = ++popupGeneration;
+    popupActive = true;
+    popupWatcher.startWatching();
+    return token;
+}
+
+void OstrelDelayAudioProcessorEditor::notePopupClosed (uint32_t token)
+{
+    // A newer menu, or a dismissal by the watcher, owns the state now.
+    if (popupGeneration == token)
+    {
+        popupActive = false;
+        popupWatcher.stopTimer();
+    }
 }
 
 void OstrelDelayAudioProcessorEditor::dismissPopupsFromWatcher()

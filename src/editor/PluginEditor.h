@@ -50,6 +50,10 @@ public:
     // Every popup menu of the editor goes through here; the callback gets the chosen
     // item id (0 when dismissed) and runs only while the editor exists.
     void showEditorPopupMenu (juce::PopupMenu menu, juce::Component& attachTo, std::function<void (int)> onChosen);
+    // The bookkeeping around every menu: opening returns the menu's token and starts the
+    // movement watcher; closing clears the state only while that token is the newest.
+    uint32_t notePopupOpened();
+    void notePopupClosed (uint32_t token);
 
     // ---- refresh operations --------------------------------------------------------
     void updateMidiPcControls();
@@ -99,6 +103,8 @@ public:
     juce::Slider& getSyncPhaseSlider() noexcept { return syncPhaseSlider; }
     juce::Label& getTopologyCaption (int index) { return topologyCaptions.at ((size_t) index); }
     bool isPopupActive() const noexcept { return popupActive; }
+    bool isWatchingForPopupMoves() const noexcept { return popupWatcher.isTimerRunning(); }
+    EditorPopupMovementWatcher& getPopupWatcher() noexcept { return popupWatcher; }
     uint32_t getPopupGeneration() const noexcept { return popupGeneration; }
     bool areSecondaryGlobalsShown() const noexcept { return secondaryGlobalsShown; }
     bool isDirectMidiExpanded() const noexcept { return directMidiExpanded; }

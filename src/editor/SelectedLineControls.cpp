@@ -29,12 +29,6 @@ constexpr std::array<LineParameter, 9> selectedLineParameters{
 
 constexpr float maxSyncPhase = 10.0f;
 
-void setAlphaIfChanged (juce::Component& c, float alpha)
-{
-    if (c.getAlpha() != alpha)
-        c.setAlpha (alpha);
-}
-
 void setEnabledIfChanged (juce::Component& c, bool enabled)
 {
     if (c.isEnabled() != enabled)
@@ -263,9 +257,10 @@ void OstrelDelayAudioProcessorEditor::updateTopologyControlsFromProcessor()
     const bool synced = current.sync >= 0 && current.sync < 8 && current.sync != line;
     auto& phaseCaptionLabel = topologyCaptions[3];
     setEnabledIfChanged (syncPhaseSlider, synced);
-    setAlphaIfChanged (syncPhaseSlider, synced ? 1.0f : 0.36f);
+    // setAlpha compares the stored 8-bit alpha itself and repaints only on a change.
+    syncPhaseSlider.setAlpha (synced ? 1.0f : 0.36f);
     setEnabledIfChanged (phaseCaptionLabel, synced);
-    setAlphaIfChanged (phaseCaptionLabel, synced ? 1.0f : 0.42f);
+    phaseCaptionLabel.setAlpha (synced ? 1.0f : 0.42f);
 }
 
 void OstrelDelayAudioProcessorEditor::refreshAfterSoundChange()

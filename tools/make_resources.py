@@ -11,7 +11,9 @@ InterRegular_ttf):
       switch OpenType features on, so the digits 0-9 are remapped in every cmap
       subtable to their tabular ("tnum") glyphs; the legacy family name (name ID 1)
       is set to "Inter" for all three weights so every platform reports the same
-      family, with the weight as the subfamily.
+      family, with the weight as the subfamily. The small triangles U+25BE and
+      U+25B4, which the editor's disclosure buttons use and Inter lacks, are added
+      as scaled composites of Inter's black triangles.
   LICENSE.txt
       Inter's licence text exactly as shipped in the package.
   OstrelDelay_OD_Octagon_Spectrum_80x80.png
@@ -75,6 +77,52 @@ def make_digits_tabular(font):
             table.cmap[code] = mapping.get(glyph, glyph)
 
 
+# The editor's disclosure buttons use the small triangles U+25BE and U+25B4, which Inter
+# lacks; they are added as scaled composites of its black triangles (U+25BC, U+25B2).
+SMALL_TRIANGLES = {0x25BE: 0x25BC, 0x25B4: 0x25B2}
+SMALL_TRIANGLE_SCALE = 0.7
+
+
+def add_small_triangles(font):
+    from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphComponent
+
+    glyf, hmtx = font["glyf"], font["hmtx"]
+    cmap = font.getBestCmap()
+    order = list(font.getGlyphOrder())
+    for small, large in sorted(SMALL_TRIANGLES.items()):
+        if small in cmap:
+            continue
+        base = cmap[large]
+        base_glyph = glyf[base]
+        base_glyph.recalcBounds(glyf)
+        s = SMALL_TRIANGLE_SCALE
+        advance = round(hmtx[base][0] * s)
+        width = (base_glyph.xMax - base_glyph.xMin) * s
+        centre_y = (base_glyph.yMin + base_glyph.yMax) / 2
+
+        component = GlyphComponent()
+        component.glyphName = base
+        component.x = round((advance - width) / 2 - base_glyph.xMin * s)
+        component.y = round(centre_y * (1 - s))  # keeps the vertical centre
+        component.flags = 0
+        component.transform = [[s, 0], [0, s]]
+
+        glyph = Glyph()
+        glyph.numberOfContours = -1
+        glyph.components = [component]
+
+        name = f"uni{small:04X}"
+        order.append(name)
+        font.setGlyphOrder(order)
+        glyf.glyphOrder = order
+        glyf.glyphs[name] = glyph
+        glyph.recalcBounds(glyf)
+        hmtx[name] = (advance, glyph.xMin)
+        for table in font["cmap"].tables:
+            if table.isUnicode():
+                table.cmap[small] = name
+
+
 def set_family(font, weight):
     names = font["name"]
     for record in list(names.names):
@@ -96,6 +144,8 @@ def verify_font(path, weight):
     cmap = font.getBestCmap()
     advances = {font["hmtx"][cmap[c]][0] for c in DIGITS}
     assert len(advances) == 1, f"{path.name} digit advances differ: {advances}"
+    for small in SMALL_TRIANGLES:
+        assert small in cmap, f"{path.name} lacks U+{small:04X}"
     glyphs = [cmap[c] for c in DIGITS]
     print(f"  {path.name}: {path.stat().st_size} bytes, family Inter / {weight}, "
           f"digits {glyphs[0]}..{glyphs[-1]} all {advances.pop()} units wide")
@@ -109,6 +159,7 @@ def build_fonts(inter_dir, out_dir):
             raise SystemExit(f"{source} has no TrueType outlines")
         font.flavor = None
         make_digits_tabular(font)
+        add_small_triangles(font)
         set_family(font, weight)
         target = out_dir / f"Inter-{weight}.ttf"
         font.save(target, reorderTables=True)

@@ -10,6 +10,9 @@
 # (4.38 in Debian 12; another version may write slightly different bytes),
 # python3-brotli (WOFF2 decoding) and npm. The work itself is done by
 # tools/make_resources.py, which documents each output.
+#
+# JUCE 7's juce_add_binary_data regenerates its sources only when CMake rewrites its
+# file list, so re-run the CMake configure step after regenerating.
 set -euo pipefail
 
 INTER_PACKAGE="inter-ui"

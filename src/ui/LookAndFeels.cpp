@@ -4,13 +4,13 @@ namespace
 {
 juce::Colour withAlphaByte (juce::Colour colour, int alpha)
 {
-    return colour.withAlpha ((juce::uint8) alpha);
+    return colour.withAlpha ((juce::uint8)alpha);
 }
 
 bool isVerticalStyle (juce::Slider::SliderStyle style)
 {
-    return style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical
-           || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
+    return style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical ||
+           style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
 }
 } // namespace
 
@@ -20,8 +20,10 @@ float ControlLookAndFeel::cornerSizeFor (float insetHeight)
     return juce::jmin (0.3f * insetHeight, 7.0f);
 }
 
-void ControlLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
-                                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void ControlLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
+                                               const juce::Colour& backgroundColour,
+                                               bool shouldDrawButtonAsHighlighted,
+                                               bool shouldDrawButtonAsDown)
 {
     const auto r = button.getLocalBounds().toFloat().reduced (0.75f);
 
@@ -38,28 +40,33 @@ void ControlLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
 
     const auto corner = cornerSizeFor (r.getHeight());
 
-    g.setGradientFill (juce::ColourGradient::vertical (base.brighter (toggled ? 0.08f : 0.04f), 0.75f,
-                                                       base.darker (toggled ? 0.12f : 0.2f), 0.75f + r.getHeight()));
+    const auto top = base.brighter (toggled ? 0.08f : 0.04f);
+    const auto bottom = base.darker (toggled ? 0.12f : 0.2f);
+    g.setGradientFill (
+        juce::ColourGradient (top, r.getX(), r.getY(), bottom, r.getX(), r.getBottom(), false));
     g.fillRoundedRectangle (r, corner);
 
-    g.setColour (toggled ? withAlphaByte (accentColour.brighter (0.25f), 0xcc) : withAlphaByte (outlineColour, 0xb8));
+    g.setColour (toggled ? withAlphaByte (accentColour.brighter (0.25f), 0xcc)
+                         : withAlphaByte (outlineColour, 0xb8));
     g.drawRoundedRectangle (r, corner, 1.0f);
 }
 
 void ControlLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    const auto colourId =
+        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
     g.setColour (withAlphaByte (button.findColour (colourId), button.isEnabled() ? 0xf0 : 0x66));
     g.setFont (getTextButtonFont (button, button.getHeight()));
 
-    const juce::Rectangle<int> textArea (8, 1, juce::jmax (button.getWidth() - 16, 0), juce::jmax (button.getHeight() - 2, 0));
+    const juce::Rectangle<int> textArea (8, 1, juce::jmax (button.getWidth() - 16, 0),
+                                         juce::jmax (button.getHeight() - 2, 0));
     g.drawFittedText (button.getButtonText(), textArea, juce::Justification::centred, 2, 0.68f);
 }
 
 //==============================================================================
 juce::Font DialogButtonLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    return UiTypography::options (juce::jlimit (10.0f, 13.5f, (float) buttonHeight * 0.58f), 1);
+    return UiTypography::options (juce::jlimit (10.0f, 13.5f, (float)buttonHeight * 0.58f), 1);
 }
 
 //==============================================================================
@@ -79,9 +86,11 @@ void PresetPopupLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int wid
     g.drawRect (0, 0, width, height, 1);
 }
 
-void PresetPopupLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
-                                                bool isActive, bool isHighlighted, bool isTicked, bool, const juce::String& text,
-                                                const juce::String&, const juce::Drawable*, const juce::Colour*)
+void PresetPopupLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                bool isSeparator, bool isActive, bool isHighlighted,
+                                                bool isTicked, bool, const juce::String& text,
+                                                const juce::String&, const juce::Drawable*,
+                                                const juce::Colour*)
 {
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     const auto e = juce::jmax (w - 20, 0);
@@ -96,7 +105,9 @@ void PresetPopupLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
     if (isHighlighted && isActive)
     {
         g.setColour (withAlphaByte (accentDimColour, 0xd1));
-        g.fillRoundedRectangle (juce::Rectangle<int> (x + 2, y + 1, juce::jmax (w - 4, 0), juce::jmax (h - 2, 0)).toFloat(), 3.0f);
+        g.fillRoundedRectangle (
+            juce::Rectangle<int> (x + 2, y + 1, juce::jmax (w - 4, 0), juce::jmax (h - 2, 0)).toFloat(),
+            3.0f);
     }
 
     // The tick column shrinks with very narrow menus so the text keeps its room.
@@ -107,12 +118,12 @@ void PresetPopupLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
         constexpr auto dotDiameter = 5.0f;
         g.setColour (accentColour);
         g.fillEllipse (juce::Rectangle<float> (dotDiameter, dotDiameter)
-                           .withCentre ({ (float) x + 10.0f + (float) t * 0.5f, (float) y + (float) h * 0.5f }));
+                           .withCentre ({(float)x + 10.0f + (float)t * 0.5f, (float)y + (float)h * 0.5f}));
     }
 
     g.setColour (isActive ? withAlphaByte (textColour, 0xf5) : withAlphaByte (disabledTextColour, 0xb8));
     g.setFont (getPopupMenuFont());
-    g.drawFittedText (text, { x + t + 10, y, e - t, h }, juce::Justification::centredLeft, 1, 0.9f);
+    g.drawFittedText (text, {x + t + 10, y, e - t, h}, juce::Justification::centredLeft, 1, 0.9f);
 }
 
 juce::Font PresetPopupLookAndFeel::getPopupMenuFont()
@@ -120,24 +131,28 @@ juce::Font PresetPopupLookAndFeel::getPopupMenuFont()
     return UiTypography::options (14.0f, 0);
 }
 
-void PresetPopupLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                                        int& idealWidth, int& idealHeight)
+void PresetPopupLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator,
+                                                        int standardMenuItemHeight, int& idealWidth,
+                                                        int& idealHeight)
 {
-    LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth,
+                                               idealHeight);
 
-    if (! isSeparator)
+    if (!isSeparator)
         idealHeight = juce::jmax (idealHeight, 30);
 
     idealWidth += 16;
 }
 
-juce::PopupMenu::Options PresetPopupLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+juce::PopupMenu::Options PresetPopupLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box,
+                                                                                 juce::Label& label)
 {
     return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label);
 }
 
 //==============================================================================
-void RailLookAndFeel::SliderValueLabel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+void RailLookAndFeel::SliderValueLabel::mouseWheelMove (const juce::MouseEvent&,
+                                                        const juce::MouseWheelDetails&)
 {
     // Deliberately empty: the default hands the wheel to the slider, which would change
     // its value while the pointer only rests on the number.
@@ -163,8 +178,9 @@ juce::Font RailLookAndFeel::getLabelFont (juce::Label& label)
     return typographyFont;
 }
 
-void RailLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float, float,
-                                        juce::Slider::SliderStyle style, juce::Slider& slider)
+void RailLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
+                                        float sliderPos, float, float, juce::Slider::SliderStyle style,
+                                        juce::Slider& slider)
 {
     if (width < 1 || height < 1)
         return;
@@ -190,9 +206,9 @@ void RailLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
         g.setColour (fill);
 
         if (filledHeight > 0.0f)
-            g.fillRoundedRectangle ({ trackArea.getX(), p, 2.0f, filledHeight }, 1.5f);
+            g.fillRoundedRectangle ({trackArea.getX(), p, 2.0f, filledHeight}, 1.5f);
 
-        g.fillRect (juce::Rectangle<float> ((float) (x + width / 2) - 9.0f, p - 1.5f, 18.0f, 3.0f));
+        g.fillRect (juce::Rectangle<float> ((float)(x + width / 2) - 9.0f, p - 1.5f, 18.0f, 3.0f));
         return;
     }
 
@@ -202,12 +218,13 @@ void RailLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
     if (filledWidth > 0.0f)
     {
         g.setColour (fill);
-        g.fillRoundedRectangle ({ trackArea.getX(), trackArea.getY(), filledWidth, 5.0f }, 2.5f);
+        g.fillRoundedRectangle ({trackArea.getX(), trackArea.getY(), filledWidth, 5.0f}, 2.5f);
     }
 
     constexpr auto thumbDiameter = 9.0f;
     g.setColour (withAlphaByte (textColour, enabled ? 0xfa : 0x73));
-    g.fillEllipse (juce::Rectangle<float> (thumbDiameter, thumbDiameter).withCentre ({ p, trackArea.getY() + 2.5f }));
+    g.fillEllipse (
+        juce::Rectangle<float> (thumbDiameter, thumbDiameter).withCentre ({p, trackArea.getY() + 2.5f}));
 }
 
 juce::Label* RailLookAndFeel::createSliderTextBox (juce::Slider& slider)
@@ -226,7 +243,8 @@ juce::Label* RailLookAndFeel::createSliderTextBox (juce::Slider& slider)
     label->setColour (juce::TextEditor::textColourId, text);
     label->setColour (juce::TextEditor::backgroundColourId, background);
     label->setColour (juce::TextEditor::outlineColourId, outline);
-    label->setColour (juce::TextEditor::highlightColourId, slider.findColour (juce::Slider::textBoxHighlightColourId));
+    label->setColour (juce::TextEditor::highlightColourId,
+                      slider.findColour (juce::Slider::textBoxHighlightColourId));
     return label;
 }
 
@@ -236,11 +254,12 @@ juce::Slider::SliderLayout RailLookAndFeel::getSliderLayout (juce::Slider& slide
 }
 
 //==============================================================================
-void WarningTooltipLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+void WarningTooltipLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width,
+                                             int height)
 {
     const juce::String marker (warningTooltipMarker);
 
-    if (! text.startsWith (marker))
+    if (!text.startsWith (marker))
     {
         UiTypography::LookAndFeel::drawTooltip (g, text, width, height);
         return;
@@ -257,12 +276,12 @@ void WarningTooltipLookAndFeel::drawTooltip (juce::Graphics& g, const juce::Stri
     // The sign is not among Inter's glyphs, so it comes from the framework's default face.
     g.setColour (juce::Colour (0xffffc928));
     g.setFont (juce::Font (16.0f, juce::Font::bold));
-    g.drawText (juce::String::charToString ((juce::juce_wchar) 0x26a0), juce::Rectangle<int> (8, 4, iconWidth, innerHeight),
-                juce::Justification::centred, true);
+    g.drawText (juce::String::charToString ((juce::juce_wchar)0x26a0),
+                juce::Rectangle<int> (8, 4, iconWidth, innerHeight), juce::Justification::centred, true);
 
     g.setColour (tooltipColour (juce::TooltipWindow::textColourId));
     g.setFont (UiTypography::options (13.0f, 0));
-    g.drawFittedText (body, { 8 + iconWidth + gap, 4, available - iconWidth - gap, innerHeight },
+    g.drawFittedText (body, {8 + iconWidth + gap, 4, available - iconWidth - gap, innerHeight},
                       juce::Justification::centredLeft, 4, 0.9f);
 }
 

@@ -8,7 +8,7 @@
 // Header and dialog text buttons: a gradient pill with an outline, accent-filled while on.
 class ControlLookAndFeel : public UiTypography::LookAndFeel
 {
-public:
+  public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
@@ -21,7 +21,7 @@ public:
 // Overlay buttons: the control style with a SemiBold label sized from the button height.
 class DialogButtonLookAndFeel : public ControlLookAndFeel
 {
-public:
+  public:
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
 };
 
@@ -29,14 +29,14 @@ public:
 // rounded highlight, a dot for the ticked item.
 class PresetPopupLookAndFeel : public ControlLookAndFeel
 {
-public:
+  public:
     PresetPopupLookAndFeel();
 
     void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
-    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
-                            const juce::Colour* itemTextColour) override;
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator,
+                            bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                            const juce::String& text, const juce::String& shortcutKeyText,
+                            const juce::Drawable* icon, const juce::Colour* itemTextColour) override;
     juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
@@ -46,12 +46,12 @@ public:
 // Horizontal (and vertical) rail sliders with their editable value boxes.
 class RailLookAndFeel : public UiTypography::LookAndFeel
 {
-public:
+  public:
     // A slider's value box: the wheel over it neither edits it nor reaches the slider, and
     // accessibility clients see the slider rather than the box.
     class SliderValueLabel : public juce::Label
     {
-    public:
+      public:
         void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
         bool hitTest (int x, int y) override;
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
@@ -69,7 +69,7 @@ public:
 // text after the marker; all others are drawn as plain tooltips.
 class WarningTooltipLookAndFeel : public UiTypography::LookAndFeel
 {
-public:
+  public:
     static constexpr const char* warningTooltipMarker = "[warning]";
 
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;

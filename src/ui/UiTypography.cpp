@@ -10,7 +10,7 @@ namespace UiTypography
 {
 namespace
 {
-const juce::String interFamily { "Inter" };
+constexpr auto interFamily = "Inter";
 
 // Asks the platform directly rather than through the font cache: the cache consults the
 // default look-and-feel, which may be one of ours and would come back here.
@@ -47,24 +47,25 @@ juce::Typeface::Ptr typefaceFromFontData (const void* data, size_t size)
         return nullptr;
 
     const auto tag = juce::ByteOrder::bigEndianInt (data);
-    const auto isSfnt = tag == 0x00010000u || tag == juce::ByteOrder::bigEndianInt ("true")
-                        || tag == juce::ByteOrder::bigEndianInt ("OTTO");
+    const auto isSfnt = tag == 0x00010000u || tag == juce::ByteOrder::bigEndianInt ("true") ||
+                        tag == juce::ByteOrder::bigEndianInt ("OTTO");
 
     return isSfnt ? juce::Typeface::createSystemTypefaceFor (data, size) : nullptr;
 }
 
 Faces buildFaces (const std::array<juce::Typeface::Ptr, 3>& candidates, std::ostream& errorStream)
 {
-    const auto usable = [] (const juce::Typeface::Ptr& face) { return face != nullptr && face->getName() == interFamily; };
+    const auto usable = [] (const juce::Typeface::Ptr& face)
+    { return face != nullptr && face->getName() == interFamily; };
 
     if (std::all_of (candidates.begin(), candidates.end(), usable))
-        return Faces { candidates, false };
+        return Faces{candidates, false};
 
     auto fallback = platformFallbackFace();
     errorStream << "Inter unavailable; UI fallback: "
                 << (fallback != nullptr ? fallback->getName() : juce::String()).toStdString() << '\n';
     errorStream.flush();
-    return Faces { { fallback, fallback, fallback }, true };
+    return Faces{{fallback, fallback, fallback}, true};
 }
 
 const Faces& faces()
@@ -72,9 +73,9 @@ const Faces& faces()
     static const Faces set = []
     {
         using namespace OstrelDelayFonts;
-        auto built = buildFaces ({ typefaceFromFontData (InterRegular_ttf, (size_t) InterRegular_ttfSize),
-                                   typefaceFromFontData (InterMedium_ttf, (size_t) InterMedium_ttfSize),
-                                   typefaceFromFontData (InterSemiBold_ttf, (size_t) InterSemiBold_ttfSize) },
+        auto built = buildFaces ({typefaceFromFontData (InterRegular_ttf, (size_t)InterRegular_ttfSize),
+                                  typefaceFromFontData (InterMedium_ttf, (size_t)InterMedium_ttfSize),
+                                  typefaceFromFontData (InterSemiBold_ttf, (size_t)InterSemiBold_ttfSize)},
                                  std::cerr);
 
         // The faces cache their glyphs until exit. Loading one glyph now creates JUCE's
@@ -139,27 +140,29 @@ juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonH
 
 float LookAndFeel::toggleFontSize (int buttonHeight)
 {
-    return juce::jmin (15.0f, (float) buttonHeight * 0.75f);
+    return juce::jmin (15.0f, (float)buttonHeight * 0.75f);
 }
 
-void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
-                                    bool shouldDrawButtonAsDown)
+void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                    bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
 {
     const auto fontSize = toggleFontSize (button.getHeight());
     const auto tickWidth = fontSize * 1.1f;
 
-    drawTickBox (g, button, 4.0f, ((float) button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth,
-                 button.getToggleState(), button.isEnabled(), shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    drawTickBox (g, button, 4.0f, ((float)button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth,
+                 button.getToggleState(), button.isEnabled(), shouldDrawButtonAsHighlighted,
+                 shouldDrawButtonAsDown);
 
     g.setColour (button.findColour (juce::ToggleButton::textColourId));
     g.setFont (font (fontSize, Weight::regular));
 
-    if (! button.isEnabled())
+    if (!button.isEnabled())
         g.setOpacity (0.5f);
 
-    g.drawFittedText (button.getButtonText(),
-                      button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10).withTrimmedRight (2),
-                      juce::Justification::centredLeft, 10);
+    g.drawFittedText (
+        button.getButtonText(),
+        button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10).withTrimmedRight (2),
+        juce::Justification::centredLeft, 10);
 }
 
 void LookAndFeel::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
@@ -168,7 +171,7 @@ void LookAndFeel::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
     const auto tickWidth = fontSize * 1.1f;
     const auto textWidth = font (fontSize, Weight::regular).getStringWidthFloat (button.getButtonText());
 
-    button.setSize ((int) std::ceil (textWidth) + juce::roundToInt (tickWidth) + 14, button.getHeight());
+    button.setSize ((int)std::ceil (textWidth) + juce::roundToInt (tickWidth) + 14, button.getHeight());
 }
 
 juce::Font LookAndFeel::getAlertWindowTitleFont()
@@ -186,7 +189,8 @@ juce::Font LookAndFeel::getAlertWindowFont()
     return restyle (LookAndFeel_V4::getAlertWindowFont(), Weight::regular);
 }
 
-void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height,
+                                            juce::TextEditor& editor)
 {
     // Text editors pick their font up when created, outside any look-and-feel call; this is
     // the first place that sees them, so their text is moved to the Regular face here.
@@ -203,7 +207,8 @@ juce::Font LookAndFeel::getPopupMenuFont()
     return restyle (LookAndFeel_V4::getPopupMenuFont(), Weight::regular);
 }
 
-juce::Font LookAndFeel::getMenuBarFont (juce::MenuBarComponent& menuBar, int itemIndex, const juce::String& itemText)
+juce::Font LookAndFeel::getMenuBarFont (juce::MenuBarComponent& menuBar, int itemIndex,
+                                        const juce::String& itemText)
 {
     return restyle (LookAndFeel_V4::getMenuBarFont (menuBar, itemIndex, itemText), Weight::medium);
 }
@@ -245,8 +250,8 @@ juce::Rectangle<int> LookAndFeel::getTooltipBounds (const juce::String& tipText,
                                                     juce::Rectangle<int> parentArea)
 {
     const auto layout = tooltipLayout (tipText, tooltipColour (juce::TooltipWindow::textColourId));
-    const auto w = (int) layout.getWidth();
-    const auto h = (int) layout.getHeight();
+    const auto w = (int)layout.getWidth();
+    const auto h = (int)layout.getHeight();
 
     // Keep the tip clear of the pointer, on the side of it that faces the middle of the area.
     const auto x = screenPos.x > parentArea.getCentreX() ? screenPos.x - w - 26 : screenPos.x + 24;

@@ -23,7 +23,7 @@ struct Faces
     std::array<juce::Typeface::Ptr, 3> byWeight;
     bool usingFallback = false;
 
-    juce::Typeface::Ptr get (Weight weight) const { return byWeight[(size_t) weight]; }
+    juce::Typeface::Ptr get (Weight weight) const { return byWeight[(size_t)weight]; }
 };
 
 // A typeface from the bytes of a TrueType/OpenType file, or null when the block is not
@@ -60,7 +60,7 @@ juce::TextLayout tooltipLayout (const juce::String& text, juce::Colour colour);
 // three weights and draws the tooltips.
 class LookAndFeel : public juce::LookAndFeel_V4
 {
-public:
+  public:
     LookAndFeel() = default;
 
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
@@ -91,13 +91,13 @@ public:
     // Toggle-button label size for a button of that height: min(15, 0.75 x height).
     static float toggleFontSize (int buttonHeight);
 
-protected:
+  protected:
     // The tooltip colour for id, or black when this look-and-feel defines none.
     juce::Colour tooltipColour (int colourId) const;
     // Rounded background and inset outline shared by every tooltip drawing.
     void drawTooltipFrame (juce::Graphics&, int width, int height) const;
 
-private:
+  private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
 };
 } // namespace UiTypography

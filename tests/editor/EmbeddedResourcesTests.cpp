@@ -19,13 +19,17 @@ struct ResourceCase
 };
 
 // Every embedded block, by the name JUCE derives from its file name.
-const ResourceCase resourceCases[] {
-    { "InterRegular_ttf", "Inter-Regular.ttf", OstrelDelayFonts::InterRegular_ttf, OstrelDelayFonts::InterRegular_ttfSize },
-    { "InterMedium_ttf", "Inter-Medium.ttf", OstrelDelayFonts::InterMedium_ttf, OstrelDelayFonts::InterMedium_ttfSize },
-    { "InterSemiBold_ttf", "Inter-SemiBold.ttf", OstrelDelayFonts::InterSemiBold_ttf, OstrelDelayFonts::InterSemiBold_ttfSize },
-    { "LICENSE_txt", "LICENSE.txt", OstrelDelayFonts::LICENSE_txt, OstrelDelayFonts::LICENSE_txtSize },
-    { "OstrelDelay_OD_Octagon_Spectrum_80x80_png", "OstrelDelay_OD_Octagon_Spectrum_80x80.png",
-      OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_png, OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_pngSize },
+const ResourceCase resourceCases[]{
+    {"InterRegular_ttf", "Inter-Regular.ttf", OstrelDelayFonts::InterRegular_ttf,
+     OstrelDelayFonts::InterRegular_ttfSize},
+    {"InterMedium_ttf", "Inter-Medium.ttf", OstrelDelayFonts::InterMedium_ttf,
+     OstrelDelayFonts::InterMedium_ttfSize},
+    {"InterSemiBold_ttf", "Inter-SemiBold.ttf", OstrelDelayFonts::InterSemiBold_ttf,
+     OstrelDelayFonts::InterSemiBold_ttfSize},
+    {"LICENSE_txt", "LICENSE.txt", OstrelDelayFonts::LICENSE_txt, OstrelDelayFonts::LICENSE_txtSize},
+    {"OstrelDelay_OD_Octagon_Spectrum_80x80_png", "OstrelDelay_OD_Octagon_Spectrum_80x80.png",
+     OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_png,
+     OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_pngSize},
 };
 
 class EmbeddedResource : public testing::TestWithParam<ResourceCase>
@@ -37,7 +41,7 @@ juce::uint32 nameHash (const char* name)
 {
     juce::uint32 hash = 0;
     for (auto* p = name; *p != 0; ++p)
-        hash = hash * 31u + (juce::uint32) (unsigned char) *p;
+        hash = hash * 31u + (juce::uint32) (unsigned char)*p;
     return hash;
 }
 
@@ -48,10 +52,10 @@ struct FaceCase
     const char* style;
 };
 
-const FaceCase faceCases[] {
-    { OstrelDelayFonts::InterRegular_ttf, OstrelDelayFonts::InterRegular_ttfSize, "Regular" },
-    { OstrelDelayFonts::InterMedium_ttf, OstrelDelayFonts::InterMedium_ttfSize, "Medium" },
-    { OstrelDelayFonts::InterSemiBold_ttf, OstrelDelayFonts::InterSemiBold_ttfSize, "SemiBold" },
+const FaceCase faceCases[]{
+    {OstrelDelayFonts::InterRegular_ttf, OstrelDelayFonts::InterRegular_ttfSize, "Regular"},
+    {OstrelDelayFonts::InterMedium_ttf, OstrelDelayFonts::InterMedium_ttfSize, "Medium"},
+    {OstrelDelayFonts::InterSemiBold_ttf, OstrelDelayFonts::InterSemiBold_ttfSize, "SemiBold"},
 };
 
 class EmbeddedFace : public testing::TestWithParam<FaceCase>
@@ -119,7 +123,7 @@ TEST (EmbeddedResources, NamesHaveDistinctLookupHashes)
 
 TEST (EmbeddedResources, UnknownOrNullNameFindsNothing)
 {
-    for (const char* name : { "InterBold_ttf", "intermedium_ttf", "Inter-Medium.ttf", "InterMedium_ttf ", "" })
+    for (const char* name : {"InterBold_ttf", "intermedium_ttf", "Inter-Medium.ttf", "InterMedium_ttf ", ""})
     {
         int size = -1;
         EXPECT_EQ (OstrelDelayFonts::getNamedResource (name, size), nullptr) << name;
@@ -134,7 +138,8 @@ TEST (EmbeddedResources, UnknownOrNullNameFindsNothing)
 
 TEST (EmbeddedResources, LicenceIsTheOpenFontLicenceText)
 {
-    const juce::String licence (juce::CharPointer_UTF8 (OstrelDelayFonts::LICENSE_txt), (size_t) OstrelDelayFonts::LICENSE_txtSize);
+    const juce::String licence (juce::CharPointer_UTF8 (OstrelDelayFonts::LICENSE_txt),
+                                (size_t)OstrelDelayFonts::LICENSE_txtSize);
 
     EXPECT_TRUE (licence.contains ("The Inter Project Authors"));
     EXPECT_TRUE (licence.contains ("SIL Open Font License, Version 1.1"));
@@ -143,7 +148,7 @@ TEST (EmbeddedResources, LicenceIsTheOpenFontLicenceText)
 TEST (EmbeddedResources, ProductMarkIsAn80By80OpaquePng)
 {
     const auto* data = OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_png;
-    const auto size = (size_t) OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_pngSize;
+    const auto size = (size_t)OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_pngSize;
 
     juce::PNGImageFormat png;
     juce::MemoryInputStream stream (data, size, false);
@@ -164,7 +169,7 @@ TEST (EmbeddedResources, ProductMarkIsAn80By80OpaquePng)
 TEST_P (EmbeddedFace, LoadsAsInterWithItsWeightAsStyle)
 {
     const auto& c = GetParam();
-    auto face = juce::Typeface::createSystemTypefaceFor (c.data, (size_t) c.size);
+    auto face = juce::Typeface::createSystemTypefaceFor (c.data, (size_t)c.size);
 
     ASSERT_NE (face, nullptr);
     EXPECT_EQ (face->getName(), "Inter");
@@ -174,16 +179,33 @@ TEST_P (EmbeddedFace, LoadsAsInterWithItsWeightAsStyle)
 TEST_P (EmbeddedFace, DigitsAreTabular)
 {
     const auto& c = GetParam();
-    const juce::Font font (juce::Typeface::createSystemTypefaceFor (c.data, (size_t) c.size));
+    const juce::Font font (juce::Typeface::createSystemTypefaceFor (c.data, (size_t)c.size));
     const auto zeroWidth = font.withHeight (100.0f).getStringWidthFloat ("0");
 
     EXPECT_GT (zeroWidth, 0.0f);
     for (char digit : std::string ("123456789"))
-        EXPECT_FLOAT_EQ (font.withHeight (100.0f).getStringWidthFloat (juce::String::charToString ((juce::juce_wchar) digit)), zeroWidth)
+        EXPECT_FLOAT_EQ (font.withHeight (100.0f).getStringWidthFloat (
+                             juce::String::charToString ((juce::juce_wchar)digit)),
+                         zeroWidth)
             << digit;
 
     // Numbers of equal length line up whatever their digits.
-    EXPECT_FLOAT_EQ (font.withHeight (13.0f).getStringWidthFloat ("111.11"), font.withHeight (13.0f).getStringWidthFloat ("808.08"));
+    EXPECT_FLOAT_EQ (font.withHeight (13.0f).getStringWidthFloat ("111.11"),
+                     font.withHeight (13.0f).getStringWidthFloat ("808.08"));
+}
+
+TEST_P (EmbeddedFace, HasSmallDisclosureTriangles)
+{
+    // Inter has no U+25BE / U+25B4; the faces carry them as 0.7-scaled copies of the
+    // black triangles U+25BC / U+25B2, so their advances keep that ratio (a missing glyph
+    // would draw the much wider .notdef box instead).
+    const auto& c = GetParam();
+    const juce::Font font (juce::Typeface::createSystemTypefaceFor (c.data, (size_t)c.size));
+    const auto width = [&] (juce::juce_wchar ch)
+    { return font.withHeight (100.0f).getStringWidthFloat (juce::String::charToString (ch)); };
+
+    EXPECT_NEAR (width (0x25be) / width (0x25bc), 0.7f, 0.002f);
+    EXPECT_NEAR (width (0x25b4) / width (0x25b2), 0.7f, 0.002f);
 }
 
 INSTANTIATE_TEST_SUITE_P (ThreeWeights, EmbeddedFace, testing::ValuesIn (faceCases),

@@ -22,9 +22,12 @@ const char* weightName (Weight weight)
 {
     switch (weight)
     {
-        case Weight::regular: return "Regular";
-        case Weight::medium: return "Medium";
-        case Weight::semiBold: return "SemiBold";
+    case Weight::regular:
+        return "Regular";
+    case Weight::medium:
+        return "Medium";
+    case Weight::semiBold:
+        return "SemiBold";
     }
     return "?";
 }
@@ -54,7 +57,7 @@ TEST (TypographyFaces, EmbeddedFacesAreUsedInTheirWeightOrder)
     const auto& set = UiTypography::faces();
 
     EXPECT_FALSE (set.usingFallback);
-    for (auto weight : { Weight::regular, Weight::medium, Weight::semiBold })
+    for (auto weight : {Weight::regular, Weight::medium, Weight::semiBold})
     {
         ASSERT_NE (set.get (weight), nullptr);
         EXPECT_EQ (set.get (weight)->getName(), "Inter");
@@ -70,7 +73,8 @@ TEST (TypographyFaces, OnlyFontFilesBecomeTypefaces)
     EXPECT_EQ (UiTypography::typefaceFromFontData (nullptr, 0), nullptr);
     EXPECT_EQ (UiTypography::typefaceFromFontData (OstrelDelayFonts::InterMedium_ttf, 4), nullptr);
 
-    auto medium = UiTypography::typefaceFromFontData (OstrelDelayFonts::InterMedium_ttf, (size_t) OstrelDelayFonts::InterMedium_ttfSize);
+    auto medium = UiTypography::typefaceFromFontData (OstrelDelayFonts::InterMedium_ttf,
+                                                      (size_t)OstrelDelayFonts::InterMedium_ttfSize);
     ASSERT_NE (medium, nullptr);
     EXPECT_EQ (medium->getName(), "Inter");
     EXPECT_EQ (medium->getStyle(), "Medium");
@@ -78,7 +82,8 @@ TEST (TypographyFaces, OnlyFontFilesBecomeTypefaces)
 
 TEST (TypographyFaces, CompleteInterSetIsKeptSilently)
 {
-    const std::array<juce::Typeface::Ptr, 3> inter { face (Weight::regular), face (Weight::medium), face (Weight::semiBold) };
+    const std::array<juce::Typeface::Ptr, 3> inter{face (Weight::regular), face (Weight::medium),
+                                                   face (Weight::semiBold)};
     std::ostringstream err;
 
     const auto set = UiTypography::buildFaces (inter, err);
@@ -96,19 +101,28 @@ struct FallbackCase
     std::function<std::array<juce::Typeface::Ptr, 3>()> candidates;
 };
 
-const FallbackCase fallbackCases[] {
-    { "MissingMedium", [] { return std::array<juce::Typeface::Ptr, 3> { face (Weight::regular), nullptr, face (Weight::semiBold) }; } },
-    { "AllMissing", [] { return std::array<juce::Typeface::Ptr, 3> {}; } },
-    { "UnreadableSemiBold", [] {
-          static const char garbage[] = "not a font at all";
-          return std::array<juce::Typeface::Ptr, 3> { face (Weight::regular), face (Weight::medium),
-                                                      UiTypography::typefaceFromFontData (garbage, sizeof (garbage)) };
-      } },
-    { "OtherFamily", [] {
-          // The platform's sans-serif face stands in for a face of another family.
-          auto other = juce::Font::getDefaultTypefaceForFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), "Regular", 14.0f));
-          return std::array<juce::Typeface::Ptr, 3> { other, face (Weight::medium), face (Weight::semiBold) };
-      } },
+const FallbackCase fallbackCases[]{
+    {"MissingMedium",
+     [] {
+         return std::array<juce::Typeface::Ptr, 3>{face (Weight::regular), nullptr, face (Weight::semiBold)};
+     }},
+    {"AllMissing", [] { return std::array<juce::Typeface::Ptr, 3>{}; }},
+    {"UnreadableSemiBold",
+     []
+     {
+         static const char garbage[] = "not a font at all";
+         return std::array<juce::Typeface::Ptr, 3>{
+             face (Weight::regular), face (Weight::medium),
+             UiTypography::typefaceFromFontData (garbage, sizeof (garbage))};
+     }},
+    {"OtherFamily",
+     []
+     {
+         // The platform's sans-serif face stands in for a face of another family.
+         auto other = juce::Font::getDefaultTypefaceForFont (
+             juce::Font (juce::Font::getDefaultSansSerifFontName(), "Regular", 14.0f));
+         return std::array<juce::Typeface::Ptr, 3>{other, face (Weight::medium), face (Weight::semiBold)};
+     }},
 };
 
 class TypographyFallback : public testing::TestWithParam<FallbackCase>
@@ -147,7 +161,7 @@ TEST_P (TypographyFontWeight, FontUsesTheFaceOfThatWeightAtThatHeight)
 {
     const auto weight = GetParam();
 
-    for (auto height : { 8.5f, 11.5f, 21.0f })
+    for (auto height : {8.5f, 11.5f, 21.0f})
     {
         const auto f = UiTypography::font (height, weight);
         EXPECT_FLOAT_EQ (f.getHeight(), height);
@@ -177,7 +191,8 @@ TEST_P (TypographyFontWeight, RestyleKeepsHeightAndHorizontalScale)
     EXPECT_EQ (f.getTypefacePtr(), face (weight));
 }
 
-INSTANTIATE_TEST_SUITE_P (ThreeWeights, TypographyFontWeight, testing::Values (Weight::regular, Weight::medium, Weight::semiBold),
+INSTANTIATE_TEST_SUITE_P (ThreeWeights, TypographyFontWeight,
+                          testing::Values (Weight::regular, Weight::medium, Weight::semiBold),
                           [] (const auto& info) { return std::string (weightName (info.param)); });
 
 TEST (TypographyOptions, SelectorOneIsSemiBoldAndZeroIsRegular)
@@ -186,7 +201,7 @@ TEST (TypographyOptions, SelectorOneIsSemiBoldAndZeroIsRegular)
     {
         int selector;
         Weight weight;
-    } cases[] { { 0, Weight::regular }, { 1, Weight::semiBold } };
+    } cases[]{{0, Weight::regular}, {1, Weight::semiBold}};
 
     for (const auto& c : cases)
     {
@@ -209,35 +224,45 @@ struct StockFontCase
     std::function<juce::Font (juce::LookAndFeel_V4&)> fontOf;
 };
 
-const StockFontCase stockFontCases[] {
-    { "TextButton", Weight::medium, [] (auto& lf) {
-          juce::TextButton button ("Save");
-          button.setSize (80, 26);
-          return lf.getTextButtonFont (button, 26);
-      } },
-    { "AlertWindowTitle", Weight::semiBold, [] (auto& lf) { return lf.getAlertWindowTitleFont(); } },
-    { "AlertWindowMessage", Weight::regular, [] (auto& lf) { return lf.getAlertWindowMessageFont(); } },
-    { "AlertWindow", Weight::regular, [] (auto& lf) { return lf.getAlertWindowFont(); } },
-    { "PopupMenu", Weight::regular, [] (auto& lf) { return lf.getPopupMenuFont(); } },
-    { "MenuBar", Weight::medium, [] (auto& lf) {
-          juce::MenuBarComponent bar;
-          bar.setSize (300, 22);
-          return lf.getMenuBarFont (bar, 0, "File");
-      } },
-    { "ComboBox", Weight::medium, [] (auto& lf) {
-          juce::ComboBox box;
-          box.setSize (120, 24);
-          return lf.getComboBoxFont (box);
-      } },
-    { "SliderPopup", Weight::medium, [] (auto& lf) {
-          juce::Slider slider;
-          return lf.getSliderPopupFont (slider);
-      } },
-    { "TabButton", Weight::semiBold, [] (auto& lf) {
-          juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtTop);
-          juce::TabBarButton button ("Tab", bar);
-          return lf.getTabButtonFont (button, 24.0f);
-      } },
+const StockFontCase stockFontCases[]{
+    {"TextButton", Weight::medium,
+     [] (auto& lf)
+     {
+         juce::TextButton button ("Save");
+         button.setSize (80, 26);
+         return lf.getTextButtonFont (button, 26);
+     }},
+    {"AlertWindowTitle", Weight::semiBold, [] (auto& lf) { return lf.getAlertWindowTitleFont(); }},
+    {"AlertWindowMessage", Weight::regular, [] (auto& lf) { return lf.getAlertWindowMessageFont(); }},
+    {"AlertWindow", Weight::regular, [] (auto& lf) { return lf.getAlertWindowFont(); }},
+    {"PopupMenu", Weight::regular, [] (auto& lf) { return lf.getPopupMenuFont(); }},
+    {"MenuBar", Weight::medium,
+     [] (auto& lf)
+     {
+         juce::MenuBarComponent bar;
+         bar.setSize (300, 22);
+         return lf.getMenuBarFont (bar, 0, "File");
+     }},
+    {"ComboBox", Weight::medium,
+     [] (auto& lf)
+     {
+         juce::ComboBox box;
+         box.setSize (120, 24);
+         return lf.getComboBoxFont (box);
+     }},
+    {"SliderPopup", Weight::medium,
+     [] (auto& lf)
+     {
+         juce::Slider slider;
+         return lf.getSliderPopupFont (slider);
+     }},
+    {"TabButton", Weight::semiBold,
+     [] (auto& lf)
+     {
+         juce::TabbedButtonBar bar (juce::TabbedButtonBar::TabsAtTop);
+         juce::TabBarButton button ("Tab", bar);
+         return lf.getTabButtonFont (button, 24.0f);
+     }},
 };
 
 class TypographyStockFont : public testing::TestWithParam<StockFontCase>
@@ -268,15 +293,16 @@ TEST (TypographyLookAndFeel, TypefaceForFontIsSemiBoldOnlyForTheWordBold)
     {
         const char* style;
         Weight weight;
-    } cases[] {
-        { "Bold", Weight::semiBold },    { "bold", Weight::semiBold },     { "Bold Italic", Weight::semiBold },
-        { "Regular", Weight::regular },  { "Italic", Weight::regular },    { "SemiBold", Weight::regular },
-        { "ExtraBold", Weight::regular }, { "Medium", Weight::regular },
+    } cases[]{
+        {"Bold", Weight::semiBold},     {"bold", Weight::semiBold},  {"Bold Italic", Weight::semiBold},
+        {"Regular", Weight::regular},   {"Italic", Weight::regular}, {"SemiBold", Weight::regular},
+        {"ExtraBold", Weight::regular}, {"Medium", Weight::regular},
     };
     UiTypography::LookAndFeel lf;
 
     for (const auto& c : cases)
-        EXPECT_EQ (lf.getTypefaceForFont (juce::Font ("Any Family", c.style, 13.0f)), face (c.weight)) << c.style;
+        EXPECT_EQ (lf.getTypefaceForFont (juce::Font ("Any Family", c.style, 13.0f)), face (c.weight))
+            << c.style;
 }
 
 TEST (TypographyLookAndFeel, LabelFontKeepsItsWeightAndSize)
@@ -289,13 +315,13 @@ TEST (TypographyLookAndFeel, LabelFontKeepsItsWeightAndSize)
         const char* name;
         juce::Font labelFont;
         Weight weight;
-    } cases[] {
-        { "bold style", juce::Font ("Some Family", "Bold", 17.0f), Weight::semiBold },
-        { "bold flag", juce::Font (11.0f, juce::Font::bold), Weight::semiBold },
-        { "SemiBold face", UiTypography::font (9.5f, Weight::semiBold), Weight::semiBold },
-        { "Medium face", UiTypography::font (12.0f, Weight::medium), Weight::medium },
-        { "Regular face", scaled, Weight::regular },
-        { "plain default font", juce::Font (15.0f), Weight::regular },
+    } cases[]{
+        {"bold style", juce::Font ("Some Family", "Bold", 17.0f), Weight::semiBold},
+        {"bold flag", juce::Font (11.0f, juce::Font::bold), Weight::semiBold},
+        {"SemiBold face", UiTypography::font (9.5f, Weight::semiBold), Weight::semiBold},
+        {"Medium face", UiTypography::font (12.0f, Weight::medium), Weight::medium},
+        {"Regular face", scaled, Weight::regular},
+        {"plain default font", juce::Font (15.0f), Weight::regular},
     };
     UiTypography::LookAndFeel lf;
 
@@ -331,15 +357,16 @@ TEST (TypographyLookAndFeel, ToggleWidthFitsTheRegularLabelAndTheTick)
 {
     UiTypography::LookAndFeel lf;
 
-    for (auto height : { 12, 16, 18, 30 })
+    for (auto height : {12, 16, 18, 30})
     {
         juce::ToggleButton button ("Enable line");
         button.setSize (10, height);
         lf.changeToggleButtonWidthToFitText (button);
 
-        const auto fontSize = std::min (15.0f, 0.75f * (float) height);
-        const auto textWidth = UiTypography::font (fontSize, Weight::regular).getStringWidthFloat ("Enable line");
-        const auto expected = (int) std::ceil (textWidth) + juce::roundToInt (1.1f * fontSize) + 14;
+        const auto fontSize = std::min (15.0f, 0.75f * (float)height);
+        const auto textWidth =
+            UiTypography::font (fontSize, Weight::regular).getStringWidthFloat ("Enable line");
+        const auto expected = (int)std::ceil (textWidth) + juce::roundToInt (1.1f * fontSize) + 14;
 
         EXPECT_EQ (button.getWidth(), expected) << height;
         EXPECT_EQ (button.getHeight(), height);
@@ -348,7 +375,7 @@ TEST (TypographyLookAndFeel, ToggleWidthFitsTheRegularLabelAndTheTick)
 
 TEST (TypographyLookAndFeel, ToggleIsTheStockDrawingWithARegularLabel)
 {
-    for (auto enabled : { true, false })
+    for (auto enabled : {true, false})
     {
         UiTypography::LookAndFeel lf;
         juce::ToggleButton button ("Enabled");
@@ -373,9 +400,12 @@ TEST (TypographyLookAndFeel, ToggleIsTheStockDrawingWithARegularLabel)
             lf.drawTickBox (g, button, 4.0f, (24.0f - tick) / 2.0f, tick, tick, true, enabled, false, false);
             g.setColour (juce::Colours::white);
             g.setFont (UiTypography::font (fontSize, labelWeight));
-            if (! enabled)
+            if (!enabled)
                 g.setOpacity (0.5f);
-            g.drawFittedText ("Enabled", juce::Rectangle<int> (120, 24).withTrimmedLeft (juce::roundToInt (tick) + 10).withTrimmedRight (2),
+            g.drawFittedText ("Enabled",
+                              juce::Rectangle<int> (120, 24)
+                                  .withTrimmedLeft (juce::roundToInt (tick) + 10)
+                                  .withTrimmedRight (2),
                               juce::Justification::centredLeft, 10);
             return image;
         };
@@ -388,7 +418,7 @@ TEST (TypographyLookAndFeel, ToggleIsTheStockDrawingWithARegularLabel)
 //==============================================================================
 namespace
 {
-const juce::String tipText { "Choose Free or another line's modulation phase." };
+const juce::String tipText{"Choose Free or another line's modulation phase."};
 
 // The layout the tooltip rule describes, built here independently of the look-and-feel.
 juce::Point<int> expectedTipSize (const juce::String& text)
@@ -398,7 +428,7 @@ juce::Point<int> expectedTipSize (const juce::String& text)
     s.append (text, UiTypography::font (13.0f, Weight::regular), juce::Colours::black);
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (s, 400.0f);
-    return { (int) layout.getWidth(), (int) layout.getHeight() };
+    return {(int)layout.getWidth(), (int)layout.getHeight()};
 }
 
 struct PlacementCase
@@ -409,12 +439,10 @@ struct PlacementCase
     bool abovePointer;
 };
 
-const PlacementCase placementCases[] {
-    { "RightBelowCentre", { 700, 600 }, true, true },
-    { "LeftBelowCentre", { 300, 600 }, false, true },
-    { "RightAboveCentre", { 700, 200 }, true, false },
-    { "LeftAboveCentre", { 300, 200 }, false, false },
-    { "AtCentre", { 500, 400 }, false, false },
+const PlacementCase placementCases[]{
+    {"RightBelowCentre", {700, 600}, true, true},  {"LeftBelowCentre", {300, 600}, false, true},
+    {"RightAboveCentre", {700, 200}, true, false}, {"LeftAboveCentre", {300, 200}, false, false},
+    {"AtCentre", {500, 400}, false, false},
 };
 
 class TooltipPlacement : public testing::TestWithParam<PlacementCase>
@@ -449,7 +477,7 @@ TEST (TooltipPlacementLimits, TipIsKeptInsideTheParentArea)
     const auto size = expectedTipSize (tipText);
     ASSERT_GT (140 + 24 + size.x + 14, 300); // would stick out on the right
 
-    const auto bounds = lf.getTooltipBounds (tipText, { 140, 10 }, area);
+    const auto bounds = lf.getTooltipBounds (tipText, {140, 10}, area);
 
     EXPECT_TRUE (area.contains (bounds));
     EXPECT_EQ (bounds.getRight(), 300);
@@ -458,7 +486,8 @@ TEST (TooltipPlacementLimits, TipIsKeptInsideTheParentArea)
 
 TEST (TooltipLayout, LongTextWrapsWithinFourHundred)
 {
-    const auto longText = juce::String::repeatedString ("Controls MIDI Program Change messages sent directly to Ostrel Delay. ", 4);
+    const auto longText = juce::String::repeatedString (
+        "Controls MIDI Program Change messages sent directly to Ostrel Delay. ", 4);
     const auto layout = UiTypography::tooltipLayout (longText, juce::Colours::white);
     const auto oneLine = UiTypography::tooltipLayout ("Controls", juce::Colours::white);
 
@@ -481,10 +510,10 @@ TEST (TooltipDrawing, RoundedFrameInTheTooltipColours)
         lf.drawTooltip (g, "Tip", 200, 40);
     }
 
-    EXPECT_EQ (image.getPixelAt (100, 0), outline);     // top edge, clear of the corners
-    EXPECT_EQ (image.getPixelAt (0, 20), outline);      // left edge
-    EXPECT_EQ (image.getPixelAt (100, 2), background);  // inside, above the text
-    EXPECT_EQ (image.getPixelAt (10, 20), background);  // inside, left of the text
+    EXPECT_EQ (image.getPixelAt (100, 0), outline);       // top edge, clear of the corners
+    EXPECT_EQ (image.getPixelAt (0, 20), outline);        // left edge
+    EXPECT_EQ (image.getPixelAt (100, 2), background);    // inside, above the text
+    EXPECT_EQ (image.getPixelAt (10, 20), background);    // inside, left of the text
     EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 0x80); // rounded corner
 
     // The text is drawn, centred, in the text colour.

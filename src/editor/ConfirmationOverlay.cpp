@@ -28,12 +28,12 @@ ConfirmationOverlay::ConfirmationOverlay()
     addAndMakeVisible (titleLabel);
 
     messageLabel.setFont (UiTypography::options (13.5f, 0));
-    messageLabel.setColour (juce::Label::textColourId, textColour.withAlpha ((juce::uint8) 0xeb));
+    messageLabel.setColour (juce::Label::textColourId, textColour.withAlpha ((juce::uint8)0xeb));
     messageLabel.setJustificationType (juce::Justification::topLeft);
     addAndMakeVisible (messageLabel);
 
     configureDialogButton (confirmButton);
-    confirmButton.setColour (juce::TextButton::buttonColourId, accentColour.withAlpha ((juce::uint8) 0xd1));
+    confirmButton.setColour (juce::TextButton::buttonColourId, accentColour.withAlpha ((juce::uint8)0xd1));
     configureDialogButton (cancelButton);
     confirmButton.onClick = [this] { resolve (true); };
     cancelButton.onClick = [this] { resolve (false); };
@@ -98,7 +98,7 @@ void ConfirmationOverlay::present()
 
 void ConfirmationOverlay::resolve (bool result)
 {
-    if (! isVisible())
+    if (!isVisible())
         return;
 
     auto callback = std::move (resultCallback);
@@ -111,8 +111,8 @@ void ConfirmationOverlay::resolve (bool result)
 bool ConfirmationOverlay::keyPressed (const juce::KeyPress& key)
 {
     const auto modifiers = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! modifiers.isShiftDown() && ! modifiers.isCtrlDown()
-        && ! modifiers.isAltDown() && ! modifiers.isCommandDown())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isShiftDown() &&
+        !modifiers.isCtrlDown() && !modifiers.isAltDown() && !modifiers.isCommandDown())
     {
         resolve (false);
         return true;
@@ -161,7 +161,7 @@ void ConfirmationOverlay::resized()
 
 void ConfirmationOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0xb8));
+    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8)0xb8));
 
     const auto p = panel.toFloat();
     const juce::Rectangle<float> inset{p.getX() + 0.5f, p.getY() + 0.5f, std::max (p.getWidth() - 1.0f, 0.0f),
@@ -173,7 +173,7 @@ void ConfirmationOverlay::paint (juce::Graphics& g)
 
     if (panel.getWidth() > 44)
     {
-        g.setColour (accentColour.withAlpha ((juce::uint8) 0xb2));
+        g.setColour (accentColour.withAlpha ((juce::uint8)0xb2));
         g.fillRect (panel.getX() + 22, titleLabel.getBottom() + 5, panel.getWidth() - 44, 1);
     }
 }
@@ -182,7 +182,8 @@ void ConfirmationOverlay::paint (juce::Graphics& g)
 
 EditorPopupMovementWatcher::EditorPopupMovementWatcher (juce::Component& editorToWatch,
                                                         std::function<void()> onDismiss)
-    : juce::ComponentMovementWatcher (&editorToWatch), editor (editorToWatch), dismissCallback (std::move (onDismiss))
+    : juce::ComponentMovementWatcher (&editorToWatch), editor (editorToWatch),
+      dismissCallback (std::move (onDismiss))
 {
 }
 
@@ -225,7 +226,7 @@ void EditorPopupMovementWatcher::componentPeerChanged()
 
 void EditorPopupMovementWatcher::componentVisibilityChanged()
 {
-    if (isTimerRunning() && ! editor.isShowing())
+    if (isTimerRunning() && !editor.isShowing())
         dismiss();
 }
 

@@ -8,7 +8,7 @@
 // a centred panel. A question answers through a callback; a message only closes.
 class ConfirmationOverlay : public juce::Component
 {
-public:
+  public:
     ConfirmationOverlay();
     ~ConfirmationOverlay() override;
 
@@ -33,7 +33,7 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
-private:
+  private:
     void present();
 
     juce::Label titleLabel;
@@ -51,7 +51,7 @@ private:
 // native window or stops showing, so a menu is never left floating away from it.
 class EditorPopupMovementWatcher : public juce::ComponentMovementWatcher, public juce::Timer
 {
-public:
+  public:
     // onDismiss clears the editor's popup state (active flag, generation).
     EditorPopupMovementWatcher (juce::Component& editorToWatch, std::function<void()> onDismiss);
     ~EditorPopupMovementWatcher() override;
@@ -67,7 +67,7 @@ public:
 
     static constexpr int watchPeriodMs = 16;
 
-private:
+  private:
     bool editorMoved() const;
     void dismiss();
 

@@ -40,7 +40,7 @@ void setVisibleIfChanged (juce::Component& c, bool visible)
 
 bool isAttachedAbove (const juce::Label& label, const juce::Slider& slider)
 {
-    return label.getAttachedComponent() == &slider && ! label.isAttachedOnLeft();
+    return label.getAttachedComponent() == &slider && !label.isAttachedOnLeft();
 }
 } // namespace
 
@@ -53,15 +53,16 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
 
     // 2.
     for (auto& control : lineControls)
-        if (! isAttachedAbove (control.label, control.slider))
+        if (!isAttachedAbove (control.label, control.slider))
             control.label.attachToComponent (&control.slider, false);
     for (int index : {3, 4, 5, 9})
     {
-        auto& control = globalControls[(size_t) index];
-        if (! isAttachedAbove (control.label, control.slider))
+        auto& control = globalControls[(size_t)index];
+        if (!isAttachedAbove (control.label, control.slider))
             control.label.attachToComponent (&control.slider, false);
-        if (control.slider.getTextBoxPosition() != juce::Slider::TextBoxRight || control.slider.getTextBoxWidth() != 58
-            || control.slider.getTextBoxHeight() != 18 || control.slider.isTextBoxEditable() != true)
+        if (control.slider.getTextBoxPosition() != juce::Slider::TextBoxRight ||
+            control.slider.getTextBoxWidth() != 58 || control.slider.getTextBoxHeight() != 18 ||
+            control.slider.isTextBoxEditable() != true)
             control.slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 58, 18);
     }
 
@@ -79,7 +80,7 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
     // 5.
     const auto captionFont = UiTypography::options (10.0f, 0);
     for (auto& control : lineControls)
-        if (! (control.label.getFont() == captionFont))
+        if (!(control.label.getFont() == captionFont))
             control.label.setFont (captionFont);
 
     // 6. Header.
@@ -133,7 +134,8 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
 
         const auto box = presetBox.getBounds();
         if (box.getWidth() > 259)
-            setBoundsIfChanged (modifiedBadge, {box.getRight() - 132, box.getY() + box.getHeight() / 2 - 9, 96, 18});
+            setBoundsIfChanged (modifiedBadge,
+                                {box.getRight() - 132, box.getY() + box.getHeight() / 2 - 9, 96, 18});
         else
             setBoundsIfChanged (modifiedBadge, {});
     }
@@ -155,8 +157,8 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
         const int rowsHeight = std::max (0, panel.getHeight() - t);
         const int q = rowsHeight / 8;
         for (int i = 0; i < 8; ++i)
-            setBoundsIfChanged (lineButtons[(size_t) i], {panel.getX(), panel.getY() + t + i * q, panel.getWidth(),
-                                                          i == 7 ? rowsHeight - 7 * q : q});
+            setBoundsIfChanged (lineButtons[(size_t)i], {panel.getX(), panel.getY() + t + i * q,
+                                                         panel.getWidth(), i == 7 ? rowsHeight - 7 * q : q});
     }
 
     // Global strip.
@@ -167,8 +169,8 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
 
         for (int index : secondary)
         {
-            setVisibleIfChanged (globalControls[(size_t) index].slider, secondaryGlobalsShown);
-            setVisibleIfChanged (globalControls[(size_t) index].label, secondaryGlobalsShown);
+            setVisibleIfChanged (globalControls[(size_t)index].slider, secondaryGlobalsShown);
+            setVisibleIfChanged (globalControls[(size_t)index].label, secondaryGlobalsShown);
         }
 
         if (strip.isEmpty())
@@ -201,7 +203,7 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
             {
                 const int cx = x0 + k * columnWidth;
                 const int cw = k == 3 ? std::min (columnWidth, P - 3 * columnWidth) : columnWidth;
-                setBoundsIfChanged (globalControls[(size_t) primary[(size_t) k]].slider,
+                setBoundsIfChanged (globalControls[(size_t)primary[(size_t)k]].slider,
                                     {cx + 8, y0 + 8, std::max (0, cw - 16), std::max (0, ih - 16)});
             }
 
@@ -220,16 +222,17 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
                     const int lead = std::min (4, f - e);
                     const int sliderHeight = std::min (std::max (0, cellH - 2), 22);
                     const int sliderY = cy + 1 + std::max (0, cellH - 1 - sliderHeight) / 2;
-                    setBoundsIfChanged (globalControls[(size_t) secondary[(size_t) k]].slider,
-                                        {cx + 7 + e + lead, sliderY, std::max (0, f - e - lead), sliderHeight});
+                    setBoundsIfChanged (
+                        globalControls[(size_t)secondary[(size_t)k]].slider,
+                        {cx + 7 + e + lead, sliderY, std::max (0, f - e - lead), sliderHeight});
                 }
             }
             else
             {
                 for (int index : secondary)
                 {
-                    setBoundsIfChanged (globalControls[(size_t) index].slider, {});
-                    setBoundsIfChanged (globalControls[(size_t) index].label, {});
+                    setBoundsIfChanged (globalControls[(size_t)index].slider, {});
+                    setBoundsIfChanged (globalControls[(size_t)index].label, {});
                 }
             }
         }
@@ -257,8 +260,8 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
             const bool narrow = k == 0 ? A < 506 : Q < 122;
             const int captionWidth = std::min (narrow ? 38 : std::min (I * 34 / 100, 52), I);
             const int gap = std::min (3, I - captionWidth);
-            setBoundsIfChanged (topologyCaptions[(size_t) k], {cx, y + 4, captionWidth, 30});
-            setBoundsIfChanged (*topologyControls[(size_t) k],
+            setBoundsIfChanged (topologyCaptions[(size_t)k], {cx, y + 4, captionWidth, 30});
+            setBoundsIfChanged (*topologyControls[(size_t)k],
                                 {cx + captionWidth + gap, y + 4, std::max (0, I - captionWidth - gap), 30});
         }
 
@@ -271,12 +274,14 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
         for (int k = 0; k < 6; ++k)
         {
             const int columnWidth = k == 5 ? std::min (c6, inner - 5 * c6) : c6;
-            setBoundsIfChanged (lineControls[(size_t) k].slider,
-                                {x + 24 + k * c6, y + 60, std::max (0, columnWidth - 12), std::max (0, r - 20)});
+            setBoundsIfChanged (
+                lineControls[(size_t)k].slider,
+                {x + 24 + k * c6, y + 60, std::max (0, columnWidth - 12), std::max (0, r - 20)});
         }
         for (int k = 0; k < 3; ++k)
-            setBoundsIfChanged (lineControls[(size_t) (6 + k)].slider,
-                                {x + 24 + k * c5, y + 60 + r, std::max (0, c5 - 12), std::max (0, (F - r) - 20)});
+            setBoundsIfChanged (
+                lineControls[(size_t)(6 + k)].slider,
+                {x + 24 + k * c5, y + 60 + r, std::max (0, c5 - 12), std::max (0, (F - r) - 20)});
 
         const int captionHeight = std::max (0, std::min (20, F - r - 24));
         const int boxHeight = std::max (0, std::min (30, F - r - 24 - captionHeight));
@@ -299,7 +304,7 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
     // Captions sit on their sliders, overlapping the rail's top by one pixel.
     auto placeCaption = [] (SliderWithLabel& control)
     {
-        if (! isAttachedAbove (control.label, control.slider))
+        if (!isAttachedAbove (control.label, control.slider))
             return;
         const auto s = control.slider.getBounds();
         const int ch = control.label.getHeight();
@@ -311,7 +316,8 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
         placeCaption (control);
 
     // 7.
-    for (juce::Component* overlay : std::initializer_list<juce::Component*>{&presetSaveOverlay, &confirmationOverlay})
+    for (juce::Component* overlay :
+         std::initializer_list<juce::Component*>{&presetSaveOverlay, &confirmationOverlay})
     {
         setBoundsIfChanged (*overlay, getLocalBounds());
         if (overlay->isVisible())

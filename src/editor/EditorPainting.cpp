@@ -19,12 +19,13 @@ constexpr int linePanelTitleHeight = 38;
 constexpr float disabledRowOpacity = 0.3f;
 
 // Relative column edges of the overview table, in ninths-and-a-bit of its width.
-constexpr std::array<float, 9> columnEdgeFactors{0.58f, 1.96f, 2.96f, 3.91f, 4.83f, 5.71f, 6.69f, 7.51f, 8.23f};
+constexpr std::array<float, 9> columnEdgeFactors{0.58f, 1.96f, 2.96f, 3.91f, 4.83f,
+                                                 5.71f, 6.69f, 7.51f, 8.23f};
 constexpr float columnEdgeScale = 9.13f;
 
 juce::Colour withAlphaByte (juce::Colour colour, int alpha)
 {
-    return colour.withAlpha ((juce::uint8) alpha);
+    return colour.withAlpha ((juce::uint8)alpha);
 }
 
 juce::Font semiBold (float height)
@@ -48,7 +49,7 @@ std::array<int, 11> columnEdges (int tableWidth)
 {
     std::array<int, 11> edges{};
     for (size_t k = 0; k < columnEdgeFactors.size(); ++k)
-        edges[k + 1] = (int) std::nearbyint ((float) tableWidth * columnEdgeFactors[k] / columnEdgeScale);
+        edges[k + 1] = (int)std::nearbyint ((float)tableWidth * columnEdgeFactors[k] / columnEdgeScale);
     edges[10] = tableWidth;
     return edges;
 }
@@ -73,9 +74,9 @@ void OstrelDelayAudioProcessorEditor::paint (juce::Graphics& g)
     const auto rows = buildFieldLinePresentations (overviewSource, processorRef.getTopology());
 
     // 4.
-    if (! layout.inputColumn.isEmpty())
+    if (!layout.inputColumn.isEmpty())
         drawSideAnchor (g, layout.inputColumn, "INPUT", readRawValue (overviewSource.inputGain));
-    if (! layout.outputColumn.isEmpty())
+    if (!layout.outputColumn.isEmpty())
         drawSideAnchor (g, layout.outputColumn, "OUTPUT", readRawValue (overviewSource.outputGain));
 
     // 5. Caption left of the preset box.
@@ -89,7 +90,7 @@ void OstrelDelayAudioProcessorEditor::paint (juce::Graphics& g)
     paintOverviewTable (g, layout.overviewPanel, rows);
 
     // 7.
-    if (! layout.globalStrip.isEmpty())
+    if (!layout.globalStrip.isEmpty())
     {
         g.setColour (juce::Colour (globalStripFillArgb));
         g.fillRect (layout.globalStrip);
@@ -116,23 +117,24 @@ void OstrelDelayAudioProcessorEditor::paintHeader (juce::Graphics& g, juce::Rect
     const int bw = std::min (std::max (w - 24, 0), 44);
     const int bh = std::max (h - 8, 0);
 
-    if (productMark.isValid() && ! g.isClipEmpty())
+    if (productMark.isValid() && !g.isClipEmpty())
     {
         const int boxX = x + 12 + (bw - 40) / 2;
         const int boxY = y + 4 + (bh - 40) / 2;
-        const float iw = (float) productMark.getWidth();
-        const float ih = (float) productMark.getHeight();
+        const float iw = (float)productMark.getWidth();
+        const float ih = (float)productMark.getHeight();
         const float s = std::min ({40.0f / iw, 40.0f / ih, 1.0f});
-        const juce::Rectangle<float> target{(float) boxX + (40.0f - iw * s) / 2.0f,
-                                            (float) boxY + (40.0f - ih * s) / 2.0f, iw * s, ih * s};
+        const juce::Rectangle<float> target{(float)boxX + (40.0f - iw * s) / 2.0f,
+                                            (float)boxY + (40.0f - ih * s) / 2.0f, iw * s, ih * s};
         g.drawImage (productMark, target, juce::RectanglePlacement::stretchToFit);
     }
 
     g.setColour (juce::Colour (titleColourArgb));
     g.setFont (UiTypography::font (21.0f, UiTypography::Weight::semiBold));
-    g.drawFittedText ("Ostrel Delay",
-                      juce::Rectangle<int>{x + 60, y + 4 + (bh - 30) / 2, std::min (std::max (w - 24, 0) - bw, 260), 30},
-                      juce::Justification::centredLeft, 1);
+    g.drawFittedText (
+        "Ostrel Delay",
+        juce::Rectangle<int>{x + 60, y + 4 + (bh - 30) / 2, std::min (std::max (w - 24, 0) - bw, 260), 30},
+        juce::Justification::centredLeft, 1);
 }
 
 void OstrelDelayAudioProcessorEditor::drawSideAnchor (juce::Graphics& g, juce::Rectangle<int> area,
@@ -149,13 +151,15 @@ void OstrelDelayAudioProcessorEditor::drawSideAnchor (juce::Graphics& g, juce::R
 
     g.setColour (withAlphaByte (mutedTextColour, 0xeb));
     g.setFont (semiBold (9.0f));
-    g.drawText (caption,
-                juce::Rectangle<int>{x + 12, y + 10, std::max (w - 24, 0), std::min (std::max (h - 20, 0), 16)},
-                juce::Justification::centred, true);
+    g.drawText (
+        caption,
+        juce::Rectangle<int>{x + 12, y + 10, std::max (w - 24, 0), std::min (std::max (h - 20, 0), 16)},
+        juce::Justification::centred, true);
 
     g.setColour (textColour);
     g.setFont (regular (w < 120 ? 21.0f : 25.0f));
-    g.drawFittedText (OverviewText::fixed (value, 2), juce::Rectangle<int>{x + 10, y + 54, std::max (w - 20, 0), 34},
+    g.drawFittedText (OverviewText::fixed (value, 2),
+                      juce::Rectangle<int>{x + 10, y + 54, std::max (w - 20, 0), 34},
                       juce::Justification::centred, 1);
 }
 
@@ -195,8 +199,8 @@ void OstrelDelayAudioProcessorEditor::paintOverviewTable (juce::Graphics& g, juc
 
     auto cell = [&] (int column, int top, int height)
     {
-        return juce::Rectangle<int>{x + 12 + e[(size_t) column - 1], top,
-                                    std::max (e[(size_t) column] - e[(size_t) column - 1] - 8, 0), height};
+        return juce::Rectangle<int>{x + 12 + e[(size_t)column - 1], top,
+                                    std::max (e[(size_t)column] - e[(size_t)column - 1] - 8, 0), height};
     };
 
     struct Column
@@ -218,33 +222,35 @@ void OstrelDelayAudioProcessorEditor::paintOverviewTable (juce::Graphics& g, juc
     g.setFont (semiBold (narrow ? 7.5f : 8.7f));
     for (int k = 1; k <= 10; ++k)
     {
-        g.setColour (columns[(size_t) k - 1].headerColour);
-        g.drawText (columns[(size_t) k - 1].header, cell (k, y, headerHeight), juce::Justification::centredLeft, true);
+        g.setColour (columns[(size_t)k - 1].headerColour);
+        g.drawText (columns[(size_t)k - 1].header, cell (k, y, headerHeight),
+                    juce::Justification::centredLeft, true);
     }
 
     const auto cellFont = semiBold (narrow ? 8.5f : 10.0f);
     for (int i = 0; i < 8; ++i)
     {
-        const auto& row = rows[(size_t) i];
+        const auto& row = rows[(size_t)i];
         const int top = y + headerHeight + i * q;
         const int rowHeight = i == 7 ? rowsHeight - 7 * q : q;
 
         if (i == selectedLine)
         {
-            g.setGradientFill (juce::ColourGradient (selectedWashColour, (float) x, 0.0f,
-                                                     juce::Colour (selectedRowEndArgb), (float) (x + w), 0.0f, false));
+            g.setGradientFill (juce::ColourGradient (selectedWashColour, (float)x, 0.0f,
+                                                     juce::Colour (selectedRowEndArgb), (float)(x + w), 0.0f,
+                                                     false));
             g.fillRect (x, top, w, rowHeight);
             juce::Path marker;
-            marker.startNewSubPath ((float) x, (float) top + 2.0f);
-            marker.lineTo ((float) x + 6.0f, (float) top + 1.0f);
-            marker.lineTo ((float) x + 6.0f, (float) (top + rowHeight) - 1.0f);
-            marker.lineTo ((float) x, (float) (top + rowHeight) - 2.0f);
+            marker.startNewSubPath ((float)x, (float)top + 2.0f);
+            marker.lineTo ((float)x + 6.0f, (float)top + 1.0f);
+            marker.lineTo ((float)x + 6.0f, (float)(top + rowHeight) - 1.0f);
+            marker.lineTo ((float)x, (float)(top + rowHeight) - 2.0f);
             marker.closeSubPath();
             g.setColour (accentColour);
             g.fillPath (marker);
         }
 
-        if (! row.enabled)
+        if (!row.enabled)
             g.beginTransparencyLayer (disabledRowOpacity);
 
         if (w > 0)
@@ -255,10 +261,11 @@ void OstrelDelayAudioProcessorEditor::paintOverviewTable (juce::Graphics& g, juc
 
         g.setFont (cellFont);
         g.setColour (row.enabled ? enabledDotColour : disabledTextColour);
-        g.fillEllipse ((float) x + 13.0f, (float) (top + rowHeight / 2 - 3), 6.0f, 6.0f);
+        g.fillEllipse ((float)x + 13.0f, (float)(top + rowHeight / 2 - 3), 6.0f, 6.0f);
 
         g.setColour (row.enabled ? textColour : disabledTextColour);
-        g.drawText (juce::String (i + 1), juce::Rectangle<int>{x + 24, top, std::max (e[1] - 8, 12) - 12, rowHeight},
+        g.drawText (juce::String (i + 1),
+                    juce::Rectangle<int>{x + 24, top, std::max (e[1] - 8, 12) - 12, rowHeight},
                     juce::Justification::centredLeft, true);
 
         auto text = [&] (int column, const juce::String& s, juce::Colour colour)
@@ -268,9 +275,9 @@ void OstrelDelayAudioProcessorEditor::paintOverviewTable (juce::Graphics& g, juc
         };
         auto meter = [&] (int column, float value)
         {
-            const int span = e[(size_t) column] - e[(size_t) column - 1];
+            const int span = e[(size_t)column] - e[(size_t)column - 1];
             const int m = span / 3;
-            drawComparisonStrokes (g, {x + 8 + e[(size_t) column - 1] + m, top, span - m, rowHeight}, value);
+            drawComparisonStrokes (g, {x + 8 + e[(size_t)column - 1] + m, top, span - m, rowHeight}, value);
         };
 
         text (2, OverviewText::general (row.time) + " ms", textColour);
@@ -285,7 +292,7 @@ void OstrelDelayAudioProcessorEditor::paintOverviewTable (juce::Graphics& g, juc
         text (9, row.groupText, groupColour);
         text (10, row.syncText, fieldWarmColour);
 
-        if (! row.enabled)
+        if (!row.enabled)
             g.endTransparencyLayer();
     }
 }
@@ -300,8 +307,9 @@ void OstrelDelayAudioProcessorEditor::paintLinePanel (juce::Graphics& g, juce::R
     g.fillRect (panel);
     drawOutline (g, panel);
 
-    g.setGradientFill (juce::ColourGradient (selectedWashColour, (float) x, 0.0f, juce::Colour (linePanelTitleEndArgb),
-                                             (float) (x + w), 0.0f, false));
+    g.setGradientFill (juce::ColourGradient (selectedWashColour, (float)x, 0.0f,
+                                             juce::Colour (linePanelTitleEndArgb), (float)(x + w), 0.0f,
+                                             false));
     g.fillRect (x, y, w, linePanelTitleHeight);
     g.setColour (accentColour);
     g.fillRect (x, y + 2, 6, 34);
@@ -316,7 +324,7 @@ void OstrelDelayAudioProcessorEditor::paintLinePanel (juce::Graphics& g, juce::R
 void OstrelDelayAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     const auto badge = modifiedBadge.getBounds();
-    if (! modifiedBadge.isVisible() || badge.getWidth() <= 0 || badge.getHeight() <= 0)
+    if (!modifiedBadge.isVisible() || badge.getWidth() <= 0 || badge.getHeight() <= 0)
         return;
 
     g.setColour (withAlphaByte (panelColour, 0xf7));

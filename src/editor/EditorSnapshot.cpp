@@ -2,7 +2,8 @@
 
 #include "PluginEditor.h"
 
-juce::Image renderEditorSnapshot (OstrelDelayAudioProcessor& processor, int width, int height, int selectedLine)
+juce::Image renderEditorSnapshot (OstrelDelayAudioProcessor& processor, int width, int height,
+                                  int selectedLine)
 {
     OstrelDelayAudioProcessorEditor editor (processor);
 

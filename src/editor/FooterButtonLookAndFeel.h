@@ -6,7 +6,7 @@
 // Medium label sized to the button.
 class FooterButtonLookAndFeel : public ControlLookAndFeel
 {
-public:
+  public:
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
 };

@@ -9,9 +9,9 @@ namespace
 {
 const juce::String arrowDown = juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe"));
 const juce::String arrowUp = juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xb4"));
-const juce::String directMidiTooltip =
-    "[warning] Controls MIDI Program Change messages sent directly to Ostrel Delay. Host-managed Program changes may "
-    "operate independently.";
+const juce::String directMidiTooltip = "[warning] Controls MIDI Program Change messages sent directly to "
+                                       "Ostrel Delay. Host-managed Program changes may "
+                                       "operate independently.";
 const juce::String supportAddress = "support@kelvarin.audio";
 constexpr double flashDurationMs = 1000.0;
 
@@ -59,8 +59,8 @@ void OstrelDelayAudioProcessorEditor::configureRotary (SliderWithLabel& control,
     slider.setColour (juce::Slider::rotarySliderOutlineColourId, outlineColour);
     slider.setColour (juce::Slider::thumbColourId, textColour);
     slider.setColour (juce::Slider::textBoxTextColourId, textColour);
-    slider.setColour (juce::Slider::textBoxBackgroundColourId, blackColour.withAlpha ((juce::uint8) 0xd1));
-    slider.setColour (juce::Slider::textBoxOutlineColourId, outlineColour.withAlpha ((juce::uint8) 0xd1));
+    slider.setColour (juce::Slider::textBoxBackgroundColourId, blackColour.withAlpha ((juce::uint8)0xd1));
+    slider.setColour (juce::Slider::textBoxOutlineColourId, outlineColour.withAlpha ((juce::uint8)0xd1));
     addAndMakeVisible (slider);
 
     auto& label = control.label;
@@ -96,9 +96,10 @@ void OstrelDelayAudioProcessorEditor::configureGlobalControls()
         {
             label.attachToComponent (nullptr, false);
             label.setJustificationType (juce::Justification::centredLeft);
-            label.setColour (juce::Label::textColourId, mutedTextColour.withAlpha ((juce::uint8) 0xad));
-            slider.setColour (juce::Slider::rotarySliderFillColourId, accentColour.withAlpha ((juce::uint8) 0xb8));
-            slider.setColour (juce::Slider::thumbColourId, textColour.withAlpha ((juce::uint8) 0xdb));
+            label.setColour (juce::Label::textColourId, mutedTextColour.withAlpha ((juce::uint8)0xad));
+            slider.setColour (juce::Slider::rotarySliderFillColourId,
+                              accentColour.withAlpha ((juce::uint8)0xb8));
+            slider.setColour (juce::Slider::thumbColourId, textColour.withAlpha ((juce::uint8)0xdb));
             slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 58, 18);
             slider.setLookAndFeel (railLookAndFeel.get());
             slider.setAlpha (0.82f);
@@ -106,12 +107,11 @@ void OstrelDelayAudioProcessorEditor::configureGlobalControls()
             label.setVisible (false);
         }
     }
-
 }
 
 void OstrelDelayAudioProcessorEditor::onMoreClicked()
 {
-    secondaryGlobalsShown = ! secondaryGlobalsShown;
+    secondaryGlobalsShown = !secondaryGlobalsShown;
     moreButton.setButtonText (secondaryGlobalsShown ? "Less" : "More");
     moreButton.setTooltip (moreButtonTooltip (secondaryGlobalsShown));
     layoutComponents();
@@ -148,13 +148,13 @@ void OstrelDelayAudioProcessorEditor::applyDirectMidiVisibility()
         midiActivityToggle.setVisible (directMidiExpanded);
     if (midiChannelBox.isVisible() != directMidiExpanded)
         midiChannelBox.setVisible (directMidiExpanded);
-    if (! directMidiButton.isVisible())
+    if (!directMidiButton.isVisible())
         directMidiButton.setVisible (true);
 }
 
 void OstrelDelayAudioProcessorEditor::onDirectMidiClicked()
 {
-    directMidiExpanded = ! directMidiExpanded;
+    directMidiExpanded = !directMidiExpanded;
     directMidiButton.setButtonText (directMidiButtonText (directMidiExpanded));
     directMidiButton.setTooltip (directMidiTooltip);
     layoutComponents();
@@ -184,10 +184,10 @@ void OstrelDelayAudioProcessorEditor::onMidiChannelChanged()
 
 juce::String OstrelDelayAudioProcessorEditor::formatDirectMidiReadout (int program, int channel)
 {
-    const auto programText = (program >= 0 && program <= 127) ? juce::String (program).paddedLeft ('0', 3)
-                                                               : juce::String ("---");
-    const auto channelText = (channel >= 1 && channel <= 16) ? juce::String (channel).paddedLeft ('0', 2)
-                                                             : juce::String ("--");
+    const auto programText =
+        (program >= 0 && program <= 127) ? juce::String (program).paddedLeft ('0', 3) : juce::String ("---");
+    const auto channelText =
+        (channel >= 1 && channel <= 16) ? juce::String (channel).paddedLeft ('0', 2) : juce::String ("--");
     return "PC#" + programText + " | Ch. " + channelText;
 }
 
@@ -197,7 +197,7 @@ void OstrelDelayAudioProcessorEditor::applyReadoutTextColour()
     if (lastReportCode == ProgramChangeReport::ignoredOrFailed)
         colour = flashColour;
     else if (lastProgram < 0 || lastProgram > 127)
-        colour = mutedTextColour.withAlpha ((juce::uint8) 0xc7);
+        colour = mutedTextColour.withAlpha ((juce::uint8)0xc7);
     else
         colour = textColour;
     midiActivityToggle.setReadoutColour (colour);
@@ -206,13 +206,14 @@ void OstrelDelayAudioProcessorEditor::applyReadoutTextColour()
 void OstrelDelayAudioProcessorEditor::updateMidiPcControls()
 {
     const bool enabled = readRawValue (directMidiEnabledValue) >= 0.5f;
-    const int channel = juce::jlimit (0, OstrelDelayAudioProcessor::maxMidiChannel, processorRef.getMidiPcChannel());
+    const int channel =
+        juce::jlimit (0, OstrelDelayAudioProcessor::maxMidiChannel, processorRef.getMidiPcChannel());
     lastShownMidiEnabled = enabled;
     lastShownMidiChannel = channel;
 
     const juce::ScopedValueSetter<bool> guard (channelBoxGuard, true);
 
-    if (! enabled)
+    if (!enabled)
     {
         lastProgram = -1;
         lastChannel = 0;
@@ -250,8 +251,8 @@ void OstrelDelayAudioProcessorEditor::updateMidiReadoutFromReport()
     {
         lastReportSequence = report.sequence;
         lastReportCode = report.code;
-        const int program = (int) report.program;
-        const int channel = (int) std::min<uint32_t> (report.channel & 0xffu, 16u);
+        const int program = (int)report.program;
+        const int channel = (int)std::min<uint32_t> (report.channel & 0xffu, 16u);
         if (program <= 127 && channel >= 1 && channel <= 16)
         {
             lastProgram = program;
@@ -263,20 +264,20 @@ void OstrelDelayAudioProcessorEditor::updateMidiReadoutFromReport()
 
         switch (report.code)
         {
-            case ProgramChangeReport::slotApplied:
-                flashColour = enabledDotColour;
-                flashStartMs = now;
-                break;
-            case ProgramChangeReport::ignoredOrFailed:
-                flashColour = disabledDotColour;
-                flashStartMs = now;
-                break;
-            case ProgramChangeReport::switchedOff:
-                flashColour = midiPcOffActivityDotColour;
-                flashStartMs = now;
-                break;
-            default:
-                break; // received, not yet applied: no flash
+        case ProgramChangeReport::slotApplied:
+            flashColour = enabledDotColour;
+            flashStartMs = now;
+            break;
+        case ProgramChangeReport::ignoredOrFailed:
+            flashColour = disabledDotColour;
+            flashStartMs = now;
+            break;
+        case ProgramChangeReport::switchedOff:
+            flashColour = midiPcOffActivityDotColour;
+            flashStartMs = now;
+            break;
+        default:
+            break; // received, not yet applied: no flash
         }
     }
 
@@ -286,7 +287,7 @@ void OstrelDelayAudioProcessorEditor::updateMidiReadoutFromReport()
     applyReadoutTextColour();
     midiActivityToggle.setFlashColour (flashColour);
     const float level = (elapsed >= 0.0 && elapsed < flashDurationMs)
-                            ? (float) std::min (1.0, std::max (0.0, 1.0 - elapsed / flashDurationMs))
+                            ? (float)std::min (1.0, std::max (0.0, 1.0 - elapsed / flashDurationMs))
                             : 0.0f;
     midiActivityToggle.setFlashLevel (level);
 }
@@ -311,8 +312,8 @@ void OstrelDelayAudioProcessorEditor::showSupportMenu()
                                  juce::URL ("mailto:" + supportAddress + "?subject=Ostrel%20Delay%20Support")
                                      .launchInDefaultBrowser();
                              else if (chosen == 2)
-                                 editor->confirmationOverlay.showMessage ("Ostrel Delay Diagnostics",
-                                                                          editor->buildDiagnosticsText(), "Close");
+                                 editor->confirmationOverlay.showMessage (
+                                     "Ostrel Delay Diagnostics", editor->buildDiagnosticsText(), "Close");
                          });
 }
 
@@ -326,9 +327,10 @@ juce::String OstrelDelayAudioProcessorEditor::buildDiagnosticsText() const
     juce::String text;
     text << "Ostrel Delay " << JucePlugin_VersionString << " Diagnostics\n\n";
     text << "Format: AU\n";
-    text << "Sample rate: " << (sampleRate > 0.0 ? juce::String (sampleRate, 1) + " Hz" : juce::String ("Not prepared"))
+    text << "Sample rate: "
+         << (sampleRate > 0.0 ? juce::String (sampleRate, 1) + " Hz" : juce::String ("Not prepared")) << "\n";
+    text << "Block size: " << (blockSize >= 1 ? juce::String (blockSize) : juce::String ("Not prepared"))
          << "\n";
-    text << "Block size: " << (blockSize >= 1 ? juce::String (blockSize) : juce::String ("Not prepared")) << "\n";
     text << "Input channels: " << processor.getTotalNumInputChannels() << "\n";
     text << "Output channels: " << processor.getTotalNumOutputChannels() << "\n";
     text << "Preset bank: Unified\n";
@@ -340,17 +342,20 @@ juce::String OstrelDelayAudioProcessorEditor::buildDiagnosticsText() const
 
 juce::Font FooterButtonLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    const float scaled = 0.58f * (float) buttonHeight;
-    return UiTypography::font (scaled < 10.0f ? 10.0f : std::min (scaled, 13.5f), UiTypography::Weight::medium);
+    const float scaled = 0.58f * (float)buttonHeight;
+    return UiTypography::font (scaled < 10.0f ? 10.0f : std::min (scaled, 13.5f),
+                               UiTypography::Weight::medium);
 }
 
 void FooterButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
-    const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    const auto colourId =
+        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
     g.setColour (button.findColour (colourId).withAlpha ((juce::uint8) (button.isEnabled() ? 0xf0 : 0x66)));
     g.setFont (getTextButtonFont (button, button.getHeight()));
     g.drawFittedText (button.getButtonText(),
-                      juce::Rectangle<int>{8, 1, std::max (0, button.getWidth() - 16), std::max (0, button.getHeight() - 2)},
+                      juce::Rectangle<int>{8, 1, std::max (0, button.getWidth() - 16),
+                                           std::max (0, button.getHeight() - 2)},
                       juce::Justification::centred, 1, 0.86f);
 }
 

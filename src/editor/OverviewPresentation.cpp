@@ -10,12 +10,12 @@
 OverviewParameterSource OverviewParameterSource::fromTree (juce::AudioProcessorValueTreeState& tree)
 {
     using namespace OstrelDelayParameters;
-    static constexpr std::array<LineParameter, valuesPerLine> shown{lineEnabled, lineTime,     lineLevel,   linePan,
-                                                                    lineFeedback, lineModRate, lineModDepth};
+    static constexpr std::array<LineParameter, valuesPerLine> shown{
+        lineEnabled, lineTime, lineLevel, linePan, lineFeedback, lineModRate, lineModDepth};
     OverviewParameterSource source;
     for (int line = 0; line < numLines; ++line)
         for (size_t k = 0; k < shown.size(); ++k)
-            source.lines[(size_t) line][k] = tree.getRawParameterValue (lineParameterId (line, shown[k]));
+            source.lines[(size_t)line][k] = tree.getRawParameterValue (lineParameterId (line, shown[k]));
     source.inputGain = tree.getRawParameterValue ("inputGain");
     source.outputGain = tree.getRawParameterValue ("outputGain");
     return source;
@@ -28,7 +28,7 @@ juce::String general (float value)
     // The classic locale keeps the point as the decimal separator whatever the host set.
     std::ostringstream stream;
     stream.imbue (std::locale::classic());
-    stream << (double) value;
+    stream << (double)value;
     return juce::String (stream.str());
 }
 
@@ -38,15 +38,15 @@ juce::String fixed (float value, int decimals)
     stream.imbue (std::locale::classic());
     stream.setf (std::ios::fixed);
     stream.precision (decimals);
-    stream << (double) value;
+    stream << (double)value;
     return juce::String (stream.str());
 }
 
 juce::String formatPan (float value)
 {
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         return "C";
-    const auto n = (juce::int64) std::nearbyint (value); // ties to even
+    const auto n = (juce::int64)std::nearbyint (value); // ties to even
     if (std::abs (n) <= 1)
         return "C";
     return n < 0 ? "L" + juce::String (-n) : "R" + juce::String (n);
@@ -68,20 +68,21 @@ juce::String syncText (const LineTopology& line)
 {
     if (line.sync < 0)
         return "Free";
-    return "L" + juce::String (line.sync + 1) + " " + (line.syncPhase >= 0.0f ? "+" : "") + fixed (line.syncPhase, 2);
+    return "L" + juce::String (line.sync + 1) + " " + (line.syncPhase >= 0.0f ? "+" : "") +
+           fixed (line.syncPhase, 2);
 }
 
 int litSegments (float value)
 {
-    if (! std::isfinite (value))
+    if (!std::isfinite (value))
         return 0;
     // Ties to even: 0.45 lights 4 and 0.25 lights 2.
-    return (int) std::nearbyint (std::clamp (value, -1.0f, 2.0f) * 10.0f);
+    return (int)std::nearbyint (std::clamp (value, -1.0f, 2.0f) * 10.0f);
 }
 } // namespace OverviewText
 
 std::array<FieldLinePresentation, 8> buildFieldLinePresentations (const OverviewParameterSource& source,
-                                                                 const OstrelDelayTopology& topology)
+                                                                  const OstrelDelayTopology& topology)
 {
     std::array<FieldLinePresentation, 8> rows;
     for (size_t i = 0; i < rows.size(); ++i)

@@ -56,4 +56,4 @@ inline float readRawValue (const std::atomic<float>* value) noexcept
 }
 
 std::array<FieldLinePresentation, 8> buildFieldLinePresentations (const OverviewParameterSource& source,
-                                                                 const OstrelDelayTopology& topology);
+                                                                  const OstrelDelayTopology& topology);

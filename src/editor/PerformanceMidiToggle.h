@@ -6,7 +6,7 @@
 // readout; the dot flashes when a report arrives.
 class PerformanceMidiToggle : public juce::Button
 {
-public:
+  public:
     PerformanceMidiToggle();
 
     // Each setter repaints only when the value changes.
@@ -22,7 +22,7 @@ public:
 
     static juce::String initialText() { return "PC#--- | Ch. --"; }
 
-private:
+  private:
     juce::Colour flashColour{0x00000000};
     juce::Colour readoutColour{0x00000000};
     float flashLevel = 0.0f;

@@ -3,7 +3,7 @@
 #include "../presets/OstrelDelayUserPresets.h"
 
 #if OSTREL_HAS_RESOURCES
-    #include "OstrelDelayFonts.h"
+#include "OstrelDelayFonts.h"
 #endif
 
 namespace
@@ -11,8 +11,9 @@ namespace
 juce::Image decodeProductMark()
 {
 #if OSTREL_HAS_RESOURCES
-    return juce::ImageFileFormat::loadFrom (OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_png,
-                                            (size_t) OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_pngSize);
+    return juce::ImageFileFormat::loadFrom (
+        OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_png,
+        (size_t)OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_pngSize);
 #else
     return {};
 #endif
@@ -20,12 +21,11 @@ juce::Image decodeProductMark()
 } // namespace
 
 OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
-      processorRef (p),
-      parameterTree (p.getParameterTree()),
+    : juce::AudioProcessorEditor (p), processorRef (p), parameterTree (p.getParameterTree()),
       popupWatcher (*this, [this] { dismissPopupsFromWatcher(); }),
       overviewSource (OverviewParameterSource::fromTree (p.getParameterTree())),
-      directMidiEnabledValue (p.getParameterTree().getRawParameterValue (OstrelDelayParameters::directMidiEnabledId))
+      directMidiEnabledValue (
+          p.getParameterTree().getRawParameterValue (OstrelDelayParameters::directMidiEnabledId))
 {
     // 1. Children without a look-and-feel of their own inherit the typography.
     setLookAndFeel (&typographyLookAndFeel);
@@ -99,8 +99,8 @@ void OstrelDelayAudioProcessorEditor::clearCallbacks()
     presetBox.onChange = nullptr;
     midiActivityToggle.onClick = nullptr;
     midiChannelBox.onChange = nullptr;
-    for (auto* button : {&saveButton, &loadButton, &restoreButton, &folderButton, &directMidiButton, &moreButton,
-                         &supportButton})
+    for (auto* button : {&saveButton, &loadButton, &restoreButton, &folderButton, &directMidiButton,
+                         &moreButton, &supportButton})
         button->onClick = nullptr;
     for (auto& control : globalControls)
         control.slider.onValueChange = nullptr;
@@ -119,9 +119,9 @@ void OstrelDelayAudioProcessorEditor::removeControlLookAndFeels()
 {
     tooltipWindow.setLookAndFeel (nullptr);
     for (juce::Component* c : std::initializer_list<juce::Component*>{
-             &presetBox, &midiActivityToggle, &midiChannelBox, &saveButton, &loadButton, &restoreButton, &folderButton,
-             &directMidiButton, &moreButton, &supportButton, &phaseBox, &waveBox, &connectBox, &groupBox, &syncBox,
-             &syncPhaseSlider, &lineEnableToggle})
+             &presetBox, &midiActivityToggle, &midiChannelBox, &saveButton, &loadButton, &restoreButton,
+             &folderButton, &directMidiButton, &moreButton, &supportButton, &phaseBox, &waveBox, &connectBox,
+             &groupBox, &syncBox, &syncPhaseSlider, &lineEnableToggle})
         c->setLookAndFeel (nullptr);
     for (auto& control : globalControls)
         control.slider.setLookAndFeel (nullptr);
@@ -142,7 +142,8 @@ void OstrelDelayAudioProcessorEditor::timerCallback()
 {
     // 1. Direct MIDI switch or channel changed elsewhere (host automation, state restore).
     const bool enabled = readRawValue (directMidiEnabledValue) >= 0.5f;
-    const int channel = juce::jlimit (0, OstrelDelayAudioProcessor::maxMidiChannel, processorRef.getMidiPcChannel());
+    const int channel =
+        juce::jlimit (0, OstrelDelayAudioProcessor::maxMidiChannel, processorRef.getMidiPcChannel());
     if (enabled != lastShownMidiEnabled || channel != lastShownMidiChannel)
         updateMidiPcControls();
 
@@ -150,10 +151,10 @@ void OstrelDelayAudioProcessorEditor::timerCallback()
     updateMidiReadoutFromReport();
 
     // 3. Follow the current program into the preset box, but never under an open list.
-    if (! populatingPresetBox && ! presetBox.isPopupActive())
+    if (!populatingPresetBox && !presetBox.isPopupActive())
     {
-        const int program = juce::jlimit (0, OstrelDelayAudioProcessor::numSlots - 1,
-                                          processorRef.getCurrentProgramIndex());
+        const int program =
+            juce::jlimit (0, OstrelDelayAudioProcessor::numSlots - 1, processorRef.getCurrentProgramIndex());
         if (program != shownProgram)
         {
             shownProgram = program;
@@ -172,8 +173,9 @@ void OstrelDelayAudioProcessorEditor::timerCallback()
 
 void OstrelDelayAudioProcessorEditor::updateModifiedUi()
 {
-    const bool modified = processorRef.isExternalPresetLoaded()
-                          || processorRef.calculateCurrentSoundSignature() != processorRef.getPresetBaselineSignature();
+    const bool modified =
+        processorRef.isExternalPresetLoaded() ||
+        processorRef.calculateCurrentSoundSignature() != processorRef.getPresetBaselineSignature();
 
     const auto boxText = modified ? fieldWarmColour : textColour;
     if (presetBox.findColour (juce::ComboBox::textColourId) != boxText)
@@ -184,7 +186,7 @@ void OstrelDelayAudioProcessorEditor::updateModifiedUi()
         modifiedBadge.setVisible (modified);
         // The badge text is painted by the editor over its children.
         const auto area = modifiedBadge.getBounds().expanded (8, 2).getIntersection (getLocalBounds());
-        if (! area.isEmpty())
+        if (!area.isEmpty())
             repaint (area);
     }
 }
@@ -235,7 +237,7 @@ void OstrelDelayAudioProcessorEditor::dismissPopupsFromWatcher()
 
 void OstrelDelayAudioProcessorEditor::visibilityChanged()
 {
-    if (! isShowing() && popupActive)
+    if (!isShowing() && popupActive)
     {
         popupActive = false;
         ++popupGeneration;
@@ -246,5 +248,6 @@ void OstrelDelayAudioProcessorEditor::visibilityChanged()
 
 void OstrelDelayAudioProcessorEditor::showWarning (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK", this);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK",
+                                            this);
 }

@@ -29,7 +29,7 @@ struct SliderWithLabel
 // polls the processor twelve times a second. Message thread only; never touches audio.
 class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer
 {
-public:
+  public:
     static constexpr int minimumWidth = 1040;
     static constexpr int minimumHeight = 680;
     static constexpr int maximumWidth = 1760;
@@ -49,7 +49,8 @@ public:
 
     // Every popup menu of the editor goes through here; the callback gets the chosen
     // item id (0 when dismissed) and runs only while the editor exists.
-    void showEditorPopupMenu (juce::PopupMenu menu, juce::Component& attachTo, std::function<void (int)> onChosen);
+    void showEditorPopupMenu (juce::PopupMenu menu, juce::Component& attachTo,
+                              std::function<void (int)> onChosen);
     // The bookkeeping around every menu: opening returns the menu's token and starts the
     // movement watcher; closing clears the state only while that token is the newest.
     uint32_t notePopupOpened();
@@ -91,17 +92,17 @@ public:
     juce::TextButton& getSupportButton() noexcept { return supportButton; }
     PerformanceMidiToggle& getMidiActivityToggle() noexcept { return midiActivityToggle; }
     juce::ComboBox& getMidiChannelBox() noexcept { return midiChannelBox; }
-    juce::TextButton& getLineButton (int index) { return lineButtons.at ((size_t) index); }
+    juce::TextButton& getLineButton (int index) { return lineButtons.at ((size_t)index); }
     juce::ToggleButton& getLineEnableToggle() noexcept { return lineEnableToggle; }
-    SliderWithLabel& getGlobalControl (int index) { return globalControls.at ((size_t) index); }
-    SliderWithLabel& getLineControl (int index) { return lineControls.at ((size_t) index); }
+    SliderWithLabel& getGlobalControl (int index) { return globalControls.at ((size_t)index); }
+    SliderWithLabel& getLineControl (int index) { return lineControls.at ((size_t)index); }
     juce::ComboBox& getPhaseBox() noexcept { return phaseBox; }
     juce::ComboBox& getWaveBox() noexcept { return waveBox; }
     juce::ComboBox& getConnectBox() noexcept { return connectBox; }
     juce::ComboBox& getGroupBox() noexcept { return groupBox; }
     juce::ComboBox& getSyncBox() noexcept { return syncBox; }
     juce::Slider& getSyncPhaseSlider() noexcept { return syncPhaseSlider; }
-    juce::Label& getTopologyCaption (int index) { return topologyCaptions.at ((size_t) index); }
+    juce::Label& getTopologyCaption (int index) { return topologyCaptions.at ((size_t)index); }
     bool isPopupActive() const noexcept { return popupActive; }
     bool isWatchingForPopupMoves() const noexcept { return popupWatcher.isTimerRunning(); }
     EditorPopupMovementWatcher& getPopupWatcher() noexcept { return popupWatcher; }
@@ -110,7 +111,7 @@ public:
     bool isDirectMidiExpanded() const noexcept { return directMidiExpanded; }
     int getSelectedPresetSlot() const noexcept { return selectedPresetSlot; }
 
-private:
+  private:
     // ---- construction helpers ---------------------------------------------------------
     void configureDirectMidiControls();
     void configurePresetControls();
@@ -146,7 +147,8 @@ private:
     void paintOverviewTable (juce::Graphics& g, juce::Rectangle<int> panel,
                              const std::array<FieldLinePresentation, 8>& rows);
     void paintLinePanel (juce::Graphics& g, juce::Rectangle<int> panel);
-    void drawSideAnchor (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& caption, float value);
+    void drawSideAnchor (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& caption,
+                         float value);
     void drawComparisonStrokes (juce::Graphics& g, juce::Rectangle<int> area, float value);
 
     OstrelDelayAudioProcessor& processorRef;

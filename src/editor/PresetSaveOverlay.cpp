@@ -20,9 +20,10 @@ PresetSaveOverlay::PresetSaveOverlay()
     titleLabel.setFont (UiTypography::options (18.0f, 1));
     titleLabel.setColour (juce::Label::textColourId, accentColour);
 
-    subtitleLabel.setText ("Choose a performance slot and name for the current sound.", juce::dontSendNotification);
+    subtitleLabel.setText ("Choose a performance slot and name for the current sound.",
+                           juce::dontSendNotification);
     subtitleLabel.setFont (UiTypography::options (12.5f, 0));
-    subtitleLabel.setColour (juce::Label::textColourId, mutedTextColour.withAlpha ((juce::uint8) 0xe0));
+    subtitleLabel.setColour (juce::Label::textColourId, mutedTextColour.withAlpha ((juce::uint8)0xe0));
 
     for (auto* caption : {&slotCaption, &nameCaption})
     {
@@ -38,23 +39,25 @@ PresetSaveOverlay::PresetSaveOverlay()
     nameField.setMultiLine (false);
     nameField.setJustification (juce::Justification::centredLeft);
     nameField.setTextToShowWhenEmpty ("Untitled", mutedTextColour);
-    nameField.setColour (juce::TextEditor::backgroundColourId, blackColour.withAlpha ((juce::uint8) 0xb8));
+    nameField.setColour (juce::TextEditor::backgroundColourId, blackColour.withAlpha ((juce::uint8)0xb8));
     nameField.setColour (juce::TextEditor::textColourId, textColour);
-    nameField.setColour (juce::TextEditor::highlightColourId, accentColour.withAlpha ((juce::uint8) 0x75));
-    nameField.setColour (juce::TextEditor::outlineColourId, outlineColour.withAlpha ((juce::uint8) 0xd1));
-    nameField.setColour (juce::TextEditor::focusedOutlineColourId, accentColour.withAlpha ((juce::uint8) 0xe6));
+    nameField.setColour (juce::TextEditor::highlightColourId, accentColour.withAlpha ((juce::uint8)0x75));
+    nameField.setColour (juce::TextEditor::outlineColourId, outlineColour.withAlpha ((juce::uint8)0xd1));
+    nameField.setColour (juce::TextEditor::focusedOutlineColourId,
+                         accentColour.withAlpha ((juce::uint8)0xe6));
     nameField.onReturnKey = [this] { resolve (true); };
     nameField.onEscapeKey = [this] { resolve (false); };
 
     configureHeaderButton (saveButton);
-    saveButton.setColour (juce::TextButton::buttonColourId, accentColour.withAlpha ((juce::uint8) 0xd1));
+    saveButton.setColour (juce::TextButton::buttonColourId, accentColour.withAlpha ((juce::uint8)0xd1));
     saveButton.setColour (juce::TextButton::buttonOnColourId, accentColour);
     configureHeaderButton (cancelButton);
     saveButton.onClick = [this] { resolve (true); };
     cancelButton.onClick = [this] { resolve (false); };
 
-    for (juce::Component* child : std::initializer_list<juce::Component*>{
-             &titleLabel, &subtitleLabel, &slotCaption, &nameCaption, &slotBox, &nameField, &saveButton, &cancelButton})
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{&titleLabel, &subtitleLabel, &slotCaption, &nameCaption,
+                                                 &slotBox, &nameField, &saveButton, &cancelButton})
         addAndMakeVisible (child);
 
     setInterceptsMouseClicks (true, true);
@@ -98,7 +101,7 @@ void PresetSaveOverlay::focusName()
 
 void PresetSaveOverlay::resolve (bool accepted)
 {
-    if (! isVisible())
+    if (!isVisible())
         return;
 
     const int id = slotBox.getSelectedId();
@@ -123,7 +126,7 @@ void PresetSaveOverlay::resolve (bool accepted)
 bool PresetSaveOverlay::keyPressed (const juce::KeyPress& key)
 {
     const auto modifiers = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! modifiers.isAnyModifierKeyDown())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isAnyModifierKeyDown())
     {
         resolve (false);
         return true;
@@ -183,19 +186,19 @@ void PresetSaveOverlay::resized()
 
 void PresetSaveOverlay::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0xc7));
+    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8)0xc7));
 
     const auto c = card.toFloat();
     const juce::Rectangle<float> inset{c.getX() + 0.5f, c.getY() + 0.5f, std::max (c.getWidth() - 1.0f, 0.0f),
                                        std::max (c.getHeight() - 1.0f, 0.0f)};
     g.setColour (raisedSurfaceColour);
     g.fillRoundedRectangle (inset, 9.0f);
-    g.setColour (accentDimColour.withAlpha ((juce::uint8) 0xeb));
+    g.setColour (accentDimColour.withAlpha ((juce::uint8)0xeb));
     g.drawRoundedRectangle (inset, 9.0f, 1.0f);
 
     if (card.getWidth() > 48)
     {
-        g.setColour (accentColour.withAlpha ((juce::uint8) 0xb8));
+        g.setColour (accentColour.withAlpha ((juce::uint8)0xb8));
         g.fillRect (card.getX() + 24, titleLabel.getBottom() + 7, card.getWidth() - 48, 1);
     }
 }

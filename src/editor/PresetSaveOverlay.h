@@ -8,7 +8,7 @@
 // saved. Covers the editor; the card in its centre holds the controls.
 class PresetSaveOverlay : public juce::Component
 {
-public:
+  public:
     using ResultCallback = std::function<void (bool accepted, int slotIndex, juce::String name)>;
 
     PresetSaveOverlay();
@@ -34,7 +34,7 @@ public:
     void resized() override;
     void paint (juce::Graphics& g) override;
 
-private:
+  private:
     juce::Label titleLabel;
     juce::Label subtitleLabel;
     juce::Label slotCaption;

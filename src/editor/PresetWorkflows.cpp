@@ -64,9 +64,10 @@ void OstrelDelayAudioProcessorEditor::populatePresetBox()
     selectedPresetSlot = clampSlot (processorRef.getCurrentProgramIndex());
     presetBox.setSelectedId (selectedPresetSlot + 1, juce::dontSendNotification);
 
-    if (! saveButton.isEnabled())
+    if (!saveButton.isEnabled())
         saveButton.setEnabled (true);
-    const juce::String saveText = processorRef.presetSlotHasOverride (selectedPresetSlot) ? "Save" : "Save As...";
+    const juce::String saveText =
+        processorRef.presetSlotHasOverride (selectedPresetSlot) ? "Save" : "Save As...";
     if (saveButton.getButtonText() != saveText)
     {
         saveButton.setButtonText (saveText);
@@ -94,14 +95,15 @@ juce::StringArray OstrelDelayAudioProcessorEditor::getPresetSelectionLabels() co
 {
     juce::StringArray labels;
     for (int slot = 0; slot <= lastSlot; ++slot)
-        labels.add (slotNumber (slot) + "  " + processorRef.getPresetSlotName (slot) + "  -  "
-                    + (processorRef.presetSlotHasOverride (slot) ? "User" : "Built-in"));
+        labels.add (slotNumber (slot) + "  " + processorRef.getPresetSlotName (slot) + "  -  " +
+                    (processorRef.presetSlotHasOverride (slot) ? "User" : "Built-in"));
     return labels;
 }
 
 juce::String OstrelDelayAudioProcessorEditor::getDefaultPresetName() const
 {
-    const auto name = processorRef.getPresetSlotName (clampSlot (processorRef.getCurrentProgramIndex())).trim();
+    const auto name =
+        processorRef.getPresetSlotName (clampSlot (processorRef.getCurrentProgramIndex())).trim();
     return name.isEmpty() ? juce::String ("Untitled") : name;
 }
 
@@ -139,7 +141,7 @@ void OstrelDelayAudioProcessorEditor::requestPresetSave (int slot, juce::String 
         name = "Untitled";
     slot = clampSlot (slot);
 
-    if (! processorRef.presetSlotHasOverride (slot))
+    if (!processorRef.presetSlotHasOverride (slot))
     {
         saveCurrentSoundToSlot (slot, name);
         return;
@@ -169,7 +171,7 @@ void OstrelDelayAudioProcessorEditor::saveCurrentSoundToSlot (int slot, const ju
         saved = OstrelDelayUserPresets::savePresetToSlot (slot, trimmed, tree);
     }
 
-    if (! saved)
+    if (!saved)
     {
         showWarning ("Save Preset", "Could not save the preset.");
         return;
@@ -188,7 +190,8 @@ void OstrelDelayAudioProcessorEditor::onRestoreClicked()
     menu.setLookAndFeel (&getPresetPopupLookAndFeel());
     menu.addItem (1, "Restore Current Preset",
                   processorRef.presetSlotHasOverride (current) || processorRef.isSoundModified());
-    menu.addItem (2, "Restore Entire Bank...", ! OstrelDelayUserPresets::getAllPresetOverrideFiles().isEmpty());
+    menu.addItem (2, "Restore Entire Bank...",
+                  !OstrelDelayUserPresets::getAllPresetOverrideFiles().isEmpty());
 
     juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
     showEditorPopupMenu (std::move (menu), restoreButton,
@@ -212,13 +215,13 @@ void OstrelDelayAudioProcessorEditor::confirmRestoreCurrentPreset()
                               [safeThis] (bool confirmed)
                               {
                                   auto* editor = safeThis.getComponent();
-                                  if (! confirmed || editor == nullptr)
+                                  if (!confirmed || editor == nullptr)
                                       return;
                                   auto& processor = editor->processorRef;
                                   const int slot = clampSlot (processor.getCurrentProgramIndex());
                                   if (OstrelDelayUserPresets::removePresetFilesAsOneOperation (
-                                          OstrelDelayUserPresets::getPresetFilesForSlot (slot))
-                                      && processor.loadPresetSlot (slot))
+                                          OstrelDelayUserPresets::getPresetFilesForSlot (slot)) &&
+                                      processor.loadPresetSlot (slot))
                                   {
                                       editor->populatePresetBox();
                                       editor->updateSelectedLineControlsFromParameters();
@@ -226,7 +229,8 @@ void OstrelDelayAudioProcessorEditor::confirmRestoreCurrentPreset()
                                   }
                                   else
                                   {
-                                      editor->showWarning ("Restore Preset", "Could not restore the current preset.");
+                                      editor->showWarning ("Restore Preset",
+                                                           "Could not restore the current preset.");
                                   }
                               });
 }
@@ -241,13 +245,13 @@ void OstrelDelayAudioProcessorEditor::confirmRestoreEntirePresetBank()
         [safeThis] (bool confirmed)
         {
             auto* editor = safeThis.getComponent();
-            if (! confirmed || editor == nullptr)
+            if (!confirmed || editor == nullptr)
                 return;
             auto& processor = editor->processorRef;
             const int program = clampSlot (processor.getCurrentProgramIndex());
             if (OstrelDelayUserPresets::removePresetFilesAsOneOperation (
-                    OstrelDelayUserPresets::getAllPresetOverrideFiles())
-                && processor.loadPresetSlot (program))
+                    OstrelDelayUserPresets::getAllPresetOverrideFiles()) &&
+                processor.loadPresetSlot (program))
             {
                 editor->populatePresetBox();
                 editor->updateSelectedLineControlsFromParameters();
@@ -262,9 +266,9 @@ void OstrelDelayAudioProcessorEditor::confirmRestoreEntirePresetBank()
 
 void OstrelDelayAudioProcessorEditor::onLoadClicked()
 {
-    externalFileChooser = std::make_unique<juce::FileChooser> ("Load Ostrel Delay Preset",
-                                                               OstrelDelayUserPresets::getPresetDirectory(),
-                                                               "*" + OstrelDelayUserPresets::fileExtension, true);
+    externalFileChooser = std::make_unique<juce::FileChooser> (
+        "Load Ostrel Delay Preset", OstrelDelayUserPresets::getPresetDirectory(),
+        "*" + OstrelDelayUserPresets::fileExtension, true);
     juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
     externalFileChooser->launchAsync (
         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
@@ -288,14 +292,15 @@ void OstrelDelayAudioProcessorEditor::onLoadClicked()
             const auto check =
                 OstrelDelayUserPresets::checkExternalPresetFile (file, processor.createCompleteState (false));
             juce::String message;
-            if (! check.ok)
+            if (!check.ok)
                 message = check.message;
-            else if (! processor.applyExternalPreset (check.tree, check.name.trim()))
+            else if (!processor.applyExternalPreset (check.tree, check.name.trim()))
                 message = "The preset could not be applied.";
 
-            if (message.isNotEmpty() || ! check.ok)
+            if (message.isNotEmpty() || !check.ok)
             {
-                editor->showWarning ("Load Preset", message.isNotEmpty() ? message : "Could not load the preset.");
+                editor->showWarning ("Load Preset",
+                                     message.isNotEmpty() ? message : "Could not load the preset.");
                 return;
             }
 
@@ -308,7 +313,7 @@ void OstrelDelayAudioProcessorEditor::onLoadClicked()
 void OstrelDelayAudioProcessorEditor::onFolderClicked()
 {
     const auto folder = OstrelDelayUserPresets::getPresetDirectory();
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         folder.createDirectory();
     folder.revealToUser();
 }

@@ -16,7 +16,7 @@ constexpr float compactHeightRange = 120.0f; // 800 - 680
 // floating-point rounding mode).
 int scaled (float fullSize, float shrink, float c)
 {
-    return (int) std::nearbyint (fullSize - shrink * c);
+    return (int)std::nearbyint (fullSize - shrink * c);
 }
 } // namespace
 
@@ -24,8 +24,8 @@ ProductionLayout getProductionLayout (int width, int height)
 {
     ProductionLayout layout;
 
-    const float c = std::clamp (std::max ((fullWidth - (float) width) / compactWidthRange,
-                                          (fullHeight - (float) height) / compactHeightRange),
+    const float c = std::clamp (std::max ((fullWidth - (float)width) / compactWidthRange,
+                                          (fullHeight - (float)height) / compactHeightRange),
                                 0.0f, 1.0f);
     layout.compactness = c;
     layout.margin = scaled (14.0f, 4.0f, c);

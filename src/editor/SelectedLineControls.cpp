@@ -13,19 +13,21 @@ using OstrelDelayParameters::LineParameter;
 
 // Caption and unused second text of the nine labelled line sliders, in member order.
 const std::array<std::pair<juce::String, juce::String>, 9> selectedLineSpecs{{{"Time", {}},
-                                                                               {"Level", {}},
-                                                                               {"Pan", {}},
-                                                                               {"Feedback", {}},
-                                                                               {"Mod Rate", {}},
-                                                                               {"Mod Depth", {}},
-                                                                               {"Low Cut", {}},
-                                                                               {"High Cut", {}},
-                                                                               {"Tap", {}}}};
+                                                                              {"Level", {}},
+                                                                              {"Pan", {}},
+                                                                              {"Feedback", {}},
+                                                                              {"Mod Rate", {}},
+                                                                              {"Mod Depth", {}},
+                                                                              {"Low Cut", {}},
+                                                                              {"High Cut", {}},
+                                                                              {"Tap", {}}}};
 
 constexpr std::array<LineParameter, 9> selectedLineParameters{
-    OstrelDelayParameters::lineTime,    OstrelDelayParameters::lineLevel,   OstrelDelayParameters::linePan,
-    OstrelDelayParameters::lineFeedback, OstrelDelayParameters::lineModRate, OstrelDelayParameters::lineModDepth,
-    OstrelDelayParameters::lineLowCut,  OstrelDelayParameters::lineHighCut, OstrelDelayParameters::lineTap};
+    OstrelDelayParameters::lineTime,    OstrelDelayParameters::lineLevel,
+    OstrelDelayParameters::linePan,     OstrelDelayParameters::lineFeedback,
+    OstrelDelayParameters::lineModRate, OstrelDelayParameters::lineModDepth,
+    OstrelDelayParameters::lineLowCut,  OstrelDelayParameters::lineHighCut,
+    OstrelDelayParameters::lineTap};
 
 constexpr float maxSyncPhase = 10.0f;
 
@@ -40,7 +42,7 @@ void OstrelDelayAudioProcessorEditor::configureSelectedLineControls()
 {
     for (int i = 0; i < 8; ++i)
     {
-        auto& button = lineButtons[(size_t) i];
+        auto& button = lineButtons[(size_t)i];
         button.setButtonText ("Line " + juce::String (i + 1));
         button.setTitle ("Select Line " + juce::String (i + 1));
         button.setColour (juce::TextButton::textColourOffId, textColour);
@@ -81,7 +83,7 @@ void OstrelDelayAudioProcessorEditor::configureSelectedLineControls()
         caption.setText (captionTexts[i], juce::dontSendNotification);
         caption.setJustificationType (juce::Justification::centredRight);
         caption.setFont (UiTypography::options (9.5f, 1));
-        caption.setColour (juce::Label::textColourId, mutedTextColour.withAlpha ((juce::uint8) 0xe0));
+        caption.setColour (juce::Label::textColourId, mutedTextColour.withAlpha ((juce::uint8)0xe0));
         caption.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (caption);
     }
@@ -108,8 +110,10 @@ void OstrelDelayAudioProcessorEditor::configureSelectedLineControls()
     syncPhaseSlider.setColour (juce::Slider::rotarySliderOutlineColourId, outlineColour);
     syncPhaseSlider.setColour (juce::Slider::thumbColourId, textColour);
     syncPhaseSlider.setColour (juce::Slider::textBoxTextColourId, textColour);
-    syncPhaseSlider.setColour (juce::Slider::textBoxBackgroundColourId, blackColour.withAlpha ((juce::uint8) 0xd1));
-    syncPhaseSlider.setColour (juce::Slider::textBoxOutlineColourId, outlineColour.withAlpha ((juce::uint8) 0xd1));
+    syncPhaseSlider.setColour (juce::Slider::textBoxBackgroundColourId,
+                               blackColour.withAlpha ((juce::uint8)0xd1));
+    syncPhaseSlider.setColour (juce::Slider::textBoxOutlineColourId,
+                               outlineColour.withAlpha ((juce::uint8)0xd1));
     syncPhaseSlider.setTooltip ("Sync phase offset from 0.00 to 10.00.");
     syncPhaseSlider.onValueChange = [this] { onSyncPhaseChanged(); };
     addAndMakeVisible (syncPhaseSlider);
@@ -144,8 +148,8 @@ void OstrelDelayAudioProcessorEditor::attachSelectedLineControls()
 
     const auto enabledId = lineParameterId (selectedLine, lineEnabled);
     if (parameterTree.getParameter (enabledId) != nullptr)
-        lineEnableAttachment = std::make_unique<Attachments::ButtonAttachment> (parameterTree, enabledId,
-                                                                                lineEnableToggle);
+        lineEnableAttachment =
+            std::make_unique<Attachments::ButtonAttachment> (parameterTree, enabledId, lineEnableToggle);
     for (size_t i = 0; i < lineControls.size(); ++i)
     {
         const auto id = lineParameterId (selectedLine, selectedLineParameters[i]);
@@ -155,7 +159,8 @@ void OstrelDelayAudioProcessorEditor::attachSelectedLineControls()
     }
     const auto phaseId = lineParameterId (selectedLine, linePhase);
     if (parameterTree.getParameter (phaseId) != nullptr)
-        phaseAttachment = std::make_unique<Attachments::ComboBoxAttachment> (parameterTree, phaseId, phaseBox);
+        phaseAttachment =
+            std::make_unique<Attachments::ComboBoxAttachment> (parameterTree, phaseId, phaseBox);
     const auto waveId = lineParameterId (selectedLine, lineWave);
     if (parameterTree.getParameter (waveId) != nullptr)
         waveAttachment = std::make_unique<Attachments::ComboBoxAttachment> (parameterTree, waveId, waveBox);
@@ -172,10 +177,11 @@ void OstrelDelayAudioProcessorEditor::updateSelectedLineControlsFromParameters()
         lineEnableToggle.setToggleState (enabled, juce::dontSendNotification);
 
     for (size_t i = 0; i < lineControls.size(); ++i)
-        lineControls[i].slider.setValue (readRawValue (raw (selectedLineParameters[i])), juce::dontSendNotification);
+        lineControls[i].slider.setValue (readRawValue (raw (selectedLineParameters[i])),
+                                         juce::dontSendNotification);
 
     auto itemId = [] (const std::atomic<float>* value)
-    { return value != nullptr ? (int) std::lround (value->load()) + 1 : 1; };
+    { return value != nullptr ? (int)std::lround (value->load()) + 1 : 1; };
     phaseBox.setSelectedId (itemId (raw (linePhase)), juce::dontSendNotification);
     waveBox.setSelectedId (itemId (raw (lineWave)), juce::dontSendNotification);
 }
@@ -184,7 +190,7 @@ void OstrelDelayAudioProcessorEditor::updateLineButtons()
 {
     for (int i = 0; i < 8; ++i)
     {
-        auto& button = lineButtons[(size_t) i];
+        auto& button = lineButtons[(size_t)i];
         const bool selected = i == selectedLine;
         if (button.getToggleState() != selected)
             button.setToggleState (selected, juce::dontSendNotification);
@@ -208,13 +214,14 @@ void OstrelDelayAudioProcessorEditor::updateTopologyControlsFromProcessor()
 
     const juce::ScopedValueSetter<bool> guard (updatingTopology, true);
     const int line = selectedLine;
-    const auto& own = snapshot.lines[(size_t) line];
+    const auto& own = snapshot.lines[(size_t)line];
 
     connectBox.clear (juce::dontSendNotification);
     connectBox.addItem ("Direct", 1);
     for (int k = 0; k < line; ++k)
         connectBox.addItem ("L" + juce::String (k + 1), k + 2);
-    connectBox.setSelectedId (own.input >= 0 && own.input < line ? own.input + 2 : 1, juce::dontSendNotification);
+    connectBox.setSelectedId (own.input >= 0 && own.input < line ? own.input + 2 : 1,
+                              juce::dontSendNotification);
 
     groupBox.clear (juce::dontSendNotification);
     groupRanges.clear();
@@ -225,12 +232,12 @@ void OstrelDelayAudioProcessorEditor::updateTopologyControlsFromProcessor()
         for (int e = std::max (s + 1, line); e <= 7; ++e)
         {
             auto candidate = processorRef.getTopology();
-            if (! prepareGroupMutation (candidate, line, s, e))
+            if (!prepareGroupMutation (candidate, line, s, e))
                 continue;
             groupRanges.emplace_back (s, e);
-            const int id = (int) groupRanges.size() + 1;
-            groupBox.addItem ("L" + juce::String (s + 1) + "-L" + juce::String (e + 1) + " ("
-                                  + (s == line ? "Head" : "Member") + ")",
+            const int id = (int)groupRanges.size() + 1;
+            groupBox.addItem ("L" + juce::String (s + 1) + "-L" + juce::String (e + 1) + " (" +
+                                  (s == line ? "Head" : "Member") + ")",
                               id);
             if (own.groupStart == s && own.groupEnd == e)
                 groupSelection = id;
@@ -246,14 +253,15 @@ void OstrelDelayAudioProcessorEditor::updateTopologyControlsFromProcessor()
     syncBox.setSelectedId (own.sync >= 0 && own.sync < 8 && own.sync != line ? own.sync + 2 : 1,
                            juce::dontSendNotification);
 
-    if (! syncPhaseSlider.isMouseButtonDown())
-        syncPhaseSlider.setValue (juce::jlimit (0.0f, maxSyncPhase, own.syncPhase), juce::dontSendNotification);
+    if (!syncPhaseSlider.isMouseButtonDown())
+        syncPhaseSlider.setValue (juce::jlimit (0.0f, maxSyncPhase, own.syncPhase),
+                                  juce::dontSendNotification);
 
     topologyCache = snapshot;
     topologyCacheLine = line;
     topologyCacheValid = true;
 
-    const auto current = processorRef.getTopology().lines[(size_t) line];
+    const auto current = processorRef.getTopology().lines[(size_t)line];
     const bool synced = current.sync >= 0 && current.sync < 8 && current.sync != line;
     auto& phaseCaptionLabel = topologyCaptions[3];
     setEnabledIfChanged (syncPhaseSlider, synced);
@@ -294,7 +302,7 @@ void OstrelDelayAudioProcessorEditor::onGroupChanged()
     }
     else
     {
-        const auto entry = (size_t) (id - 2);
+        const auto entry = (size_t)(id - 2);
         if (id < 2 || entry >= groupRanges.size())
         {
             // The list changed under the user; show the current topology again.
@@ -325,7 +333,7 @@ void OstrelDelayAudioProcessorEditor::onSyncPhaseChanged()
 {
     if (updatingTopology)
         return;
-    const auto value = (float) syncPhaseSlider.getValue();
+    const auto value = (float)syncPhaseSlider.getValue();
     if (std::isfinite (value) && value >= 0.0f && value <= maxSyncPhase)
         processorRef.setLineSyncPhase (selectedLine, value == 0.0f ? 0.0f : value);
     refreshAfterSoundChange();

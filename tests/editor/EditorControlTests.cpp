@@ -6,7 +6,7 @@ namespace
 {
 class EditorControlTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         OstrelDelayTopology plain;
@@ -14,7 +14,10 @@ protected:
         editor = std::make_unique<OstrelDelayAudioProcessorEditor> (processor);
     }
 
-    float raw (const juce::String& id) { return processor.getParameterTree().getRawParameterValue (id)->load(); }
+    float raw (const juce::String& id)
+    {
+        return processor.getParameterTree().getRawParameterValue (id)->load();
+    }
 
     juce::StringArray itemTexts (juce::ComboBox& box)
     {
@@ -45,7 +48,7 @@ TEST_F (EditorControlTest, SelectingALineRebindsTheControls)
     EXPECT_FALSE (editor->getLineButton (0).getToggleState());
     EXPECT_EQ (editor->getLineButton (3).findColour (juce::TextButton::buttonColourId), accentDimColour);
     EXPECT_EQ (editor->getLineButton (0).findColour (juce::TextButton::buttonColourId), panelDarkColour);
-    EXPECT_FLOAT_EQ ((float) editor->getLineControl (0).slider.getValue(), raw ("line4Time"));
+    EXPECT_FLOAT_EQ ((float)editor->getLineControl (0).slider.getValue(), raw ("line4Time"));
 
     const float line1Before = raw ("line1Time");
     editor->getLineControl (0).slider.setValue (345.0, juce::sendNotificationSync);
@@ -168,8 +171,8 @@ TEST_F (EditorControlTest, ActivityToggleClickFlipsDirectMidi)
 {
     const bool before = raw ("directMidiEnabled") >= 0.5f;
     editor->getMidiActivityToggle().onClick();
-    EXPECT_EQ (raw ("directMidiEnabled") >= 0.5f, ! before);
-    EXPECT_EQ (editor->getMidiActivityToggle().getToggleState(), ! before);
+    EXPECT_EQ (raw ("directMidiEnabled") >= 0.5f, !before);
+    EXPECT_EQ (editor->getMidiActivityToggle().getToggleState(), !before);
     editor->getMidiActivityToggle().onClick();
     EXPECT_EQ (raw ("directMidiEnabled") >= 0.5f, before);
 }
@@ -185,7 +188,8 @@ TEST_F (EditorControlTest, DiagnosticsOfAnUnpreparedProcessor)
     EXPECT_TRUE (lines[3].startsWith ("Sample rate: "));
     EXPECT_EQ (lines[6].upToFirstOccurrenceOf (":", true, false), "Output channels:");
     EXPECT_EQ (lines[7], "Preset bank: Unified");
-    EXPECT_EQ (lines[8], "Preset: " + juce::String (processor.getCurrentProgramIndex() + 1).paddedLeft ('0', 3));
+    EXPECT_EQ (lines[8],
+               "Preset: " + juce::String (processor.getCurrentProgramIndex() + 1).paddedLeft ('0', 3));
     EXPECT_FALSE (text.endsWithChar ('\n'));
 }
 

@@ -20,12 +20,14 @@ struct LayoutCase
 // (heights 76, 306, 92, 228, 46 at full size, 58, 248, 74, 218, 44 at the minimum).
 const std::vector<LayoutCase> layoutCases{
     {1120, 720, 11, 7, R{11, 11, 1098, 698}, R{11, 11, 1098, 63}, R{11, 81, 1098, 265}, R{11, 81, 112, 265},
-     R{123, 81, 874, 265}, R{997, 81, 112, 265}, R{11, 346, 1098, 79}, R{11, 432, 1098, 221}, R{11, 660, 1098, 45}},
+     R{123, 81, 874, 265}, R{997, 81, 112, 265}, R{11, 346, 1098, 79}, R{11, 432, 1098, 221},
+     R{11, 660, 1098, 45}},
     {1320, 800, 14, 8, R{14, 14, 1292, 772}, R{14, 14, 1292, 76}, R{14, 98, 1292, 306}, R{14, 98, 122, 306},
      R{136, 98, 1048, 306}, R{1184, 98, 122, 306}, R{14, 404, 1292, 92}, R{14, 504, 1292, 228},
      R{14, 740, 1292, 46}},
     {1040, 680, 10, 6, R{10, 10, 1020, 660}, R{10, 10, 1020, 58}, R{10, 74, 1020, 248}, R{10, 74, 108, 248},
-     R{118, 74, 804, 248}, R{922, 74, 108, 248}, R{10, 322, 1020, 74}, R{10, 402, 1020, 218}, R{10, 626, 1020, 44}},
+     R{118, 74, 804, 248}, R{922, 74, 108, 248}, R{10, 322, 1020, 74}, R{10, 402, 1020, 218},
+     R{10, 626, 1020, 44}},
     {1760, 800, 14, 8, R{14, 14, 1732, 772}, R{14, 14, 1732, 76}, R{14, 98, 1732, 306}, R{14, 98, 122, 306},
      R{136, 98, 1488, 306}, R{1624, 98, 122, 306}, R{14, 404, 1732, 92}, R{14, 504, 1732, 228},
      R{14, 740, 1732, 46}},
@@ -33,7 +35,7 @@ const std::vector<LayoutCase> layoutCases{
 
 std::vector<R> allRectangles (const ProductionLayout& l)
 {
-    return {l.content,       l.header,       l.mainBand,    l.inputColumn, l.overviewPanel,
+    return {l.content,      l.header,      l.mainBand,  l.inputColumn, l.overviewPanel,
             l.outputColumn, l.globalStrip, l.linePanel, l.footer};
 }
 } // namespace
@@ -89,8 +91,8 @@ TEST (ProductionLayoutTest, ExtraWidthAtFullHeightGoesToEveryBand)
 
 TEST (ProductionLayoutTest, DegenerateSizesClampToZeroInsteadOfGoingNegative)
 {
-    for (auto [w, h] : std::vector<std::pair<int, int>>{{0, 0}, {-50, -80}, {1, 1}, {27, 27}, {30, 10000}, {10000, 30},
-                                                         {200, 100}, {1040, 60}})
+    for (auto [w, h] : std::vector<std::pair<int, int>>{
+             {0, 0}, {-50, -80}, {1, 1}, {27, 27}, {30, 10000}, {10000, 30}, {200, 100}, {1040, 60}})
     {
         SCOPED_TRACE (juce::String (w) + "x" + juce::String (h));
         const auto l = getProductionLayout (w, h);
@@ -108,9 +110,10 @@ TEST (ProductionLayoutTest, DegenerateSizesClampToZeroInsteadOfGoingNegative)
 
 class ControlLayoutTest : public ::testing::Test
 {
-protected:
+  protected:
     OstrelDelayAudioProcessor processor;
-    std::unique_ptr<OstrelDelayAudioProcessorEditor> editor = std::make_unique<OstrelDelayAudioProcessorEditor> (processor);
+    std::unique_ptr<OstrelDelayAudioProcessorEditor> editor =
+        std::make_unique<OstrelDelayAudioProcessorEditor> (processor);
 };
 
 TEST_F (ControlLayoutTest, HeaderAtDefaultSize)
@@ -136,11 +139,13 @@ TEST_F (ControlLayoutTest, ExpandedDirectMidiSection)
     EXPECT_EQ (e.getMidiActivityToggle().getBounds(), (R{679, 14, 158, 25}));
     EXPECT_TRUE (e.getMidiChannelBox().isVisible());
     EXPECT_TRUE (e.getMidiActivityToggle().isVisible());
-    EXPECT_TRUE (e.getDirectMidiButton().getButtonText().endsWith (juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xb4"))));
+    EXPECT_TRUE (e.getDirectMidiButton().getButtonText().endsWith (
+        juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xb4"))));
 
     e.getDirectMidiButton().onClick();
     EXPECT_FALSE (e.getMidiChannelBox().isVisible());
-    EXPECT_TRUE (e.getDirectMidiButton().getButtonText().endsWith (juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe"))));
+    EXPECT_TRUE (e.getDirectMidiButton().getButtonText().endsWith (
+        juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe"))));
 }
 
 TEST_F (ControlLayoutTest, GlobalStripAtDefaultSize)
@@ -253,7 +258,8 @@ TEST_F (ControlLayoutTest, LayoutIsTheSameWhenRunTwice)
 
 TEST_F (ControlLayoutTest, EveryReachableSizeKeepsControlsNonNegative)
 {
-    for (auto [w, h] : std::vector<std::pair<int, int>>{{1040, 680}, {1120, 720}, {1320, 800}, {1760, 800}, {1500, 700}})
+    for (auto [w, h] :
+         std::vector<std::pair<int, int>>{{1040, 680}, {1120, 720}, {1320, 800}, {1760, 800}, {1500, 700}})
     {
         editor->setSize (w, h);
         for (auto* child : editor->getChildren())

@@ -18,7 +18,7 @@ void setPlain (OstrelDelayAudioProcessor& processor, const juce::String& id, flo
 // Runs processBlock on its own thread, as a host's audio thread does, until stopped.
 class AudioThread
 {
-public:
+  public:
     explicit AudioThread (OstrelDelayAudioProcessor& p) : processor (p)
     {
         processor.prepareToPlay (48000.0, blockSize);
@@ -34,17 +34,18 @@ public:
 
     int blocksProcessed() const { return blocks.load(); }
 
-private:
+  private:
     void run()
     {
-        const int channels = std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+        const int channels =
+            std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
         juce::AudioBuffer<float> buffer (channels, blockSize);
         juce::MidiBuffer midi;
         while (running)
         {
             for (int c = 0; c < channels; ++c)
                 for (int i = 0; i < blockSize; ++i)
-                    buffer.setSample (c, i, 0.1f * std::sin ((float) i * 0.05f));
+                    buffer.setSample (c, i, 0.1f * std::sin ((float)i * 0.05f));
             processor.processBlock (buffer, midi);
             ++blocks;
             std::this_thread::yield();
@@ -86,8 +87,10 @@ TEST (EditorLifecycleTest, NewEditorHasDefaultSizeLimitsAndRunningTimer)
     EXPECT_FALSE (editor.getPresetSaveOverlay().isVisible());
     // The confirmation overlay is the topmost of the editor's own components.
     const auto& children = editor.getChildren();
-    EXPECT_GT (children.indexOf (&editor.getConfirmationOverlay()), children.indexOf (&editor.getPresetSaveOverlay()));
-    EXPECT_GT (children.indexOf (&editor.getPresetSaveOverlay()), children.indexOf (&editor.getSupportButton()));
+    EXPECT_GT (children.indexOf (&editor.getConfirmationOverlay()),
+               children.indexOf (&editor.getPresetSaveOverlay()));
+    EXPECT_GT (children.indexOf (&editor.getPresetSaveOverlay()),
+               children.indexOf (&editor.getSupportButton()));
 }
 
 TEST (EditorLifecycleTest, TinyAndHugeSizesClampToTheLimits)

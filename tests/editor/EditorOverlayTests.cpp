@@ -13,7 +13,7 @@ using R = juce::Rectangle<int>;
 
 class ConfirmationOverlayTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override { overlay.setBounds (0, 0, 1120, 720); }
 
     ConfirmationOverlay overlay;
@@ -93,7 +93,8 @@ TEST_F (ConfirmationOverlayTest, EscapeWithModifiersAndOtherKeysPassOn)
 {
     bool answered = false;
     overlay.show ("T", "M", "OK", [&] (bool) { answered = true; });
-    EXPECT_FALSE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (overlay.keyPressed (
+        juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_FALSE (overlay.keyPressed (juce::KeyPress ('a')));
     EXPECT_FALSE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_FALSE (answered);
@@ -173,7 +174,8 @@ TEST_F (ConfirmationOverlayTest, QuestionAfterMessageUsesTheSmallPanelAgain)
 
 TEST_F (ConfirmationOverlayTest, TinyOverlaysClampInsteadOfGoingNegative)
 {
-    for (auto [w, h] : std::vector<std::pair<int, int>>{{0, 0}, {30, 30}, {41, 41}, {42, 42}, {60, 500}, {500, 60}})
+    for (auto [w, h] :
+         std::vector<std::pair<int, int>>{{0, 0}, {30, 30}, {41, 41}, {42, 42}, {60, 500}, {500, 60}})
     {
         SCOPED_TRACE (juce::String (w) + "x" + juce::String (h));
         overlay.setSize (w, h);
@@ -218,7 +220,10 @@ TEST (PresetSaveOverlayTest, ResolveReportsSlotAndTrimmedNameAfterHiding)
         bool visible;
     };
     std::vector<Result> results;
-    overlay.setResultCallback ([&] (bool a, int s, juce::String n) { results.push_back ({a, s, n, overlay.isVisible()}); });
+    overlay.setResultCallback (
+        [&] (bool a, int s, juce::String n) {
+            results.push_back ({a, s, n, overlay.isVisible()});
+        });
     overlay.setVisible (true);
     overlay.resolve (true);
     ASSERT_EQ (results.size(), 1u);
@@ -241,7 +246,12 @@ TEST (PresetSaveOverlayTest, EscapeCancelsAndCardIsCentred)
     overlay.setPresetName ("  Keep  ");
     bool accepted = true;
     juce::String name;
-    overlay.setResultCallback ([&] (bool a, int, juce::String n) { accepted = a; name = n; });
+    overlay.setResultCallback (
+        [&] (bool a, int, juce::String n)
+        {
+            accepted = a;
+            name = n;
+        });
     overlay.setVisible (true);
     overlay.resized();
     EXPECT_EQ (overlay.getCardBounds(), (R{300, 210, 520, 300}));

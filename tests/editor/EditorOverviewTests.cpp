@@ -119,15 +119,17 @@ namespace
 // A processor whose tree holds only some of the overview's parameters.
 class PartialProcessor : public juce::AudioProcessor
 {
-public:
+  public:
     PartialProcessor() : tree (*this, nullptr, "PARAMETERS", makeLayout()) {}
 
     static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     {
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{"line2Time", 1}, "Time",
-                                                                 juce::NormalisableRange<float> (1.0f, 2000.0f), 123.0f));
-        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"line2Enabled", 1}, "Enabled", true));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID{"line2Time", 1}, "Time", juce::NormalisableRange<float> (1.0f, 2000.0f),
+            123.0f));
+        layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{"line2Enabled", 1},
+                                                                "Enabled", true));
         return layout;
     }
 

@@ -8,7 +8,7 @@ namespace
 {
 class EditorPresetWorkflowTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         folder = TestHome::freshPresetFolder();

@@ -9,7 +9,7 @@ namespace
 {
 juce::uint32 argbAt (const juce::Image& image, int x, int y)
 {
-    return image.getPixelAt (x, y).withAlpha ((juce::uint8) 0xff).getARGB();
+    return image.getPixelAt (x, y).withAlpha ((juce::uint8)0xff).getARGB();
 }
 
 bool isAccentLike (juce::Colour c)
@@ -20,7 +20,7 @@ bool isAccentLike (juce::Colour c)
 
 class EditorSnapshotTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         auto topology = processor.getTopology();
@@ -114,7 +114,8 @@ TEST_F (EditorSnapshotTest, EverySizeRendersWithinTheLimits)
         EXPECT_EQ (image.getHeight(), h);
         // The footer band is always painted at the bottom of the content.
         const auto layout = getProductionLayout (w, h);
-        EXPECT_EQ (argbAt (image, layout.footer.getX() + 30, layout.footer.getCentreY()), sectionSurfaceColour.getARGB());
+        EXPECT_EQ (argbAt (image, layout.footer.getX() + 30, layout.footer.getCentreY()),
+                   sectionSurfaceColour.getARGB());
     }
 }
 
@@ -129,8 +130,8 @@ TEST_F (EditorSnapshotTest, ModifiedBadgeTextIsPaintedOverTheChildren)
     const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
     // Somewhere in the badge the warm text colour shows.
     bool warm = false;
-    for (int y = badge.getY(); y < badge.getBottom() && ! warm; ++y)
-        for (int x = badge.getX(); x < badge.getRight() && ! warm; ++x)
+    for (int y = badge.getY(); y < badge.getBottom() && !warm; ++y)
+        for (int x = badge.getX(); x < badge.getRight() && !warm; ++x)
         {
             const auto c = image.getPixelAt (x, y);
             warm = c.getRed() > 200 && c.getGreen() > 150 && c.getBlue() < 160;

@@ -57,7 +57,17 @@ std::array<int, 11> columnEdges (int tableWidth)
 
 void OstrelDelayAudioProcessorEditor::updateOverview()
 {
-    repaint();
+    // Only the main band (side columns and table) and the line panel's title show live
+    // values; everything else is static or repaints itself. Nothing is repainted while
+    // what they show is unchanged.
+    const auto state = captureOverviewState (overviewSource, processorRef.getTopology(), selectedLine);
+    if (shownOverview.has_value() && *shownOverview == state)
+        return;
+    shownOverview = state;
+
+    const auto layout = getProductionLayout (getWidth(), getHeight());
+    repaint (layout.mainBand);
+    repaint (layout.linePanel.withHeight (std::min (layout.linePanel.getHeight(), linePanelTitleHeight)));
 }
 
 void OstrelDelayAudioProcessorEditor::paint (juce::Graphics& g)

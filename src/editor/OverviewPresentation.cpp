@@ -103,3 +103,18 @@ std::array<FieldLinePresentation, 8> buildFieldLinePresentations (const Overview
     }
     return rows;
 }
+
+OverviewState captureOverviewState (const OverviewParameterSource& source,
+                                    const OstrelDelayTopology& topology, int selectedLine)
+{
+    OverviewState state;
+    size_t k = 0;
+    for (const auto& line : source.lines)
+        for (const auto* value : line)
+            state.values[k++] = readRawValue (value);
+    state.values[k++] = readRawValue (source.inputGain);
+    state.values[k] = readRawValue (source.outputGain);
+    state.topology = topology;
+    state.selectedLine = selectedLine;
+    return state;
+}

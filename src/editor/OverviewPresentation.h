@@ -57,3 +57,17 @@ inline float readRawValue (const std::atomic<float>* value) noexcept
 
 std::array<FieldLinePresentation, 8> buildFieldLinePresentations (const OverviewParameterSource& source,
                                                                   const OstrelDelayTopology& topology);
+
+// Everything the overview draws from live data, as raw values. The editor compares it
+// between timer ticks and repaints only when something shown changed.
+struct OverviewState
+{
+    std::array<float, 8 * OverviewParameterSource::valuesPerLine + 2> values{};
+    OstrelDelayTopology topology;
+    int selectedLine = -1;
+
+    bool operator== (const OverviewState&) const = default;
+};
+
+OverviewState captureOverviewState (const OverviewParameterSource& source,
+                                    const OstrelDelayTopology& topology, int selectedLine);

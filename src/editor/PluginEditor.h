@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // One labelled slider: the slider, its caption and the attachment that binds it to a
 // parameter (empty while unbound).
@@ -194,6 +195,7 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
 
     // ---- editor state (message thread) ---------------------------------------------------
     OverviewParameterSource overviewSource;
+    std::optional<OverviewState> shownOverview; // what the last overview repaint showed
     std::atomic<float>* directMidiEnabledValue = nullptr;
     int selectedLine = 0;
     bool directMidiExpanded = false;

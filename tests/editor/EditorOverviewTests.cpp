@@ -212,3 +212,29 @@ TEST (OverviewRowsTest, RowsFollowTheLiveParametersAndTopology)
     EXPECT_EQ (row.syncText, "L1 +0.25");
     EXPECT_EQ (OverviewText::formatPan (row.pan), "L35");
 }
+
+TEST (OverviewRowsTest, ShownStateChangesOnlyWithWhatTheOverviewDraws)
+{
+    OstrelDelayAudioProcessor processor;
+    auto& tree = processor.getParameterTree();
+    const auto source = OverviewParameterSource::fromTree (tree);
+    const auto first = captureOverviewState (source, processor.getTopology(), 0);
+    EXPECT_EQ (captureOverviewState (source, processor.getTopology(), 0), first);
+
+    // Not drawn by the overview: no change.
+    auto* midi = tree.getParameter ("directMidiEnabled");
+    midi->setValueNotifyingHost (midi->getValue() < 0.5f ? 1.0f : 0.0f);
+    EXPECT_EQ (captureOverviewState (source, processor.getTopology(), 0), first);
+
+    EXPECT_FALSE (captureOverviewState (source, processor.getTopology(), 1) == first);
+
+    auto* gain = tree.getParameter ("outputGain");
+    gain->setValueNotifyingHost (gain->getValue() > 0.5f ? 0.1f : 0.9f);
+    EXPECT_FALSE (captureOverviewState (source, processor.getTopology(), 0) == first);
+
+    const auto afterGain = captureOverviewState (source, processor.getTopology(), 0);
+    auto topology = processor.getTopology();
+    topology.lines[5].syncPhase = 3.0f;
+    processor.setTopology (topology);
+    EXPECT_FALSE (captureOverviewState (source, processor.getTopology(), 0) == afterGain);
+}

@@ -15,23 +15,23 @@ const juce::String directMidiTooltip = "[warning] Controls MIDI Program Change m
 const juce::String supportAddress = "support@kelvarin.audio";
 constexpr double flashDurationMs = 1000.0;
 
-struct GlobalSpec
+struct GlobalControlEntry
 {
     const char* caption;
     const char* parameterId;
 };
 
 // In member order; see the table of positions in the layout.
-constexpr std::array<GlobalSpec, 10> globalSpecs{{{"Input", "inputGain"},
-                                                  {"Mix", "mix"},
-                                                  {"Output", "outputGain"},
-                                                  {"Time Scale", "timeScale"},
-                                                  {"Feedback Scale", "feedbackScale"},
-                                                  {"Mod Scale", "modDepthScale"},
-                                                  {"Width", "stereoWidth"},
-                                                  {"Effect", "effectLevel"},
-                                                  {"Direct", "directLevel"},
-                                                  {"Direct Pan", "directPan"}}};
+constexpr std::array<GlobalControlEntry, 10> globalControlEntries{{{"Input", "inputGain"},
+                                                                   {"Mix", "mix"},
+                                                                   {"Output", "outputGain"},
+                                                                   {"Time Scale", "timeScale"},
+                                                                   {"Feedback Scale", "feedbackScale"},
+                                                                   {"Mod Scale", "modDepthScale"},
+                                                                   {"Width", "stereoWidth"},
+                                                                   {"Effect", "effectLevel"},
+                                                                   {"Direct", "directLevel"},
+                                                                   {"Direct Pan", "directPan"}}};
 
 bool isSecondaryGlobal (size_t index)
 {
@@ -78,10 +78,10 @@ void OstrelDelayAudioProcessorEditor::configureGlobalControls()
     for (size_t i = 0; i < globalControls.size(); ++i)
     {
         auto& control = globalControls[i];
-        configureRotary (control, globalSpecs[i].caption);
-        if (parameterTree.getParameter (globalSpecs[i].parameterId) != nullptr)
+        configureRotary (control, globalControlEntries[i].caption);
+        if (parameterTree.getParameter (globalControlEntries[i].parameterId) != nullptr)
             control.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-                parameterTree, globalSpecs[i].parameterId, control.slider);
+                parameterTree, globalControlEntries[i].parameterId, control.slider);
 
         auto& slider = control.slider;
         auto& label = control.label;

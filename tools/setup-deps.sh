@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libflac-dev libvorbis-dev libogg-dev lv2-dev
     googletest libgtest-dev
-    xvfb xauth lilv-utils
+    xvfb xauth lilv-utils liblilv-dev locales
     clang libclang-rt-14-dev
 )
 

@@ -153,6 +153,15 @@ void OstrelDelayAudioProcessor::setCurrentProgram (int index)
     if (! isSlot (index))
         return;
     pendingProgram.store (index);
+
+    // LV2 hosts apply a program preset through the state interface, which never runs
+    // alongside run(), and an offline host renders right after it: served later, the
+    // program would land somewhere inside the render, so it is served now.
+    if (wrapperType == wrapperType_LV2 && ! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        handleAsyncUpdate();
+        return;
+    }
     requestSlotService();
 }
 

@@ -24,6 +24,12 @@ cp -R "$artefacts/LV2/Ostrel Delay.lv2" "$lv2_dir/"
 install -m 0755 "$artefacts/Standalone/Ostrel Delay" "$bin_dir/ostrel-delay-standalone"
 install -m 0755 "$build/tools/ostrel-delay" "$bin_dir/ostrel-delay"
 
+# LV2 hosts find the bundle through lilv's search path; check that it is seen there.
+if command -v lv2ls >/dev/null && ! LV2_PATH="$lv2_dir" lv2ls | grep -qx "https://kelvarin.audio/plugins/ostrel-delay"; then
+    echo "The LV2 bundle in $lv2_dir is not found by lv2ls" >&2
+    exit 1
+fi
+
 demo="$root/out/demo"
 mkdir -p "$demo"
 cli="$bin_dir/ostrel-delay"

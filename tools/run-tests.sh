@@ -1,26 +1,53 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite with CTest. Safe to run again.
+# Builds everything and runs the whole test suite with CTest, then the unit and host
+# tests again under sanitizers and a bounded fuzzing run. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 bash tools/setup-deps.sh
 
-build=build
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)"
+jobs=$(nproc)
+# Each stage's build and run time, printed at the end.
+timings=()
+stage_start=0
+begin() { echo; echo "==== $1"; stage_start=$(date +%s); }
+finish() { timings+=("$(printf '%-44s %5ds' "$1" $(($(date +%s) - stage_start)))"); }
 
 # The editor tests need a display; a virtual one serves where there is none.
 run=()
 if [ -z "${DISPLAY:-}" ]; then run=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
-"${run[@]}" ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
 
-# Bounded fuzzing of the host-state and preset-file readers, built with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-fuzz_seconds=${OSTREL_FUZZ_SECONDS:-60}
+# ---- gcc Release: everything, the whole suite ------------------------------------------
+build=build
+begin "gcc Release build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$jobs"
+finish "gcc Release build"
+
+begin "gcc Release tests"
+"${run[@]}" ctest --test-dir "$build" --output-on-failure -j"$jobs"
+finish "gcc Release tests"
+
+# ---- clang with AddressSanitizer and UndefinedBehaviorSanitizer --------------------------
+# One tree serves the fuzzers and the unit and host tests.
 fuzz=build-fuzz
+begin "ASan+UBSan build"
 CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_FUZZ=ON \
     -DOSTREL_SANITIZERS=address,undefined -DOSTREL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$fuzz" -j"$(nproc)" --target HostStateFuzzer PresetFileFuzzer
+cmake --build "$fuzz" -j"$jobs" --target HostStateFuzzer PresetFileFuzzer OstrelDelayDspTests OstrelDelayTests
+finish "ASan+UBSan build"
+
+begin "ASan+UBSan tests"
+# The LV2 check needs its lilv host, which this tree does not build; the gcc tree ran it.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "${run[@]}" ctest --test-dir "$fuzz" --output-on-failure -j"$jobs" -E '^Lv2Bundle$'
+finish "ASan+UBSan tests"
+
+# Bounded fuzzing of the host-state and preset-file readers.
+fuzz_seconds=${OSTREL_FUZZ_SECONDS:-60}
+begin "fuzzing (2 x ${fuzz_seconds}s)"
 for fuzzer in HostStateFuzzer PresetFileFuzzer; do
     corpus="$fuzz/corpus/$fuzzer"
     mkdir -p "$corpus"
@@ -32,6 +59,25 @@ for fuzzer in HostStateFuzzer PresetFileFuzzer; do
     grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::new_units_added)|ERROR|SUMMARY" "$log" || true
     if [ "$status" -ne 0 ]; then tail -n 60 "$log"; exit "$status"; fi
 done
+finish "fuzzing (2 x ${fuzz_seconds}s)"
+
+# ---- clang with ThreadSanitizer: the tests that run threads ------------------------------
+tsan=build-tsan
+begin "TSan build"
+CC=clang CXX=clang++ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DOSTREL_SANITIZERS=thread -DOSTREL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$tsan" -j"$jobs" --target OstrelDelayTests
+finish "TSan build"
+
+begin "TSan tests"
+TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp" \
+    "${run[@]}" ctest --test-dir "$tsan" --output-on-failure -j"$jobs" \
+    -R '^(HostStress|AudioThread|ProgramChange|EditorLifecycle|EditorTimer|ProcessorBlocks|Locale)[A-Za-z]*\.'
+finish "TSan tests"
 
 # CPU and memory figures of the engine (printed, never asserted).
 "$build/bench/OstrelDelayBench"
+
+echo
+echo "==== stage times"
+printf '%s\n' "${timings[@]}"

@@ -1,0 +1,55 @@
+// Feeds arbitrary bytes to the host-state entry point, both as raw host data and wrapped
+// in the framework's binary XML framing, so the XML and restore paths see varied input.
+
+#include "plugin/PluginProcessor.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+OstrelDelayAudioProcessor* processor = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    setenv ("HOME", "/tmp/ostrel-fuzz-home", 1);
+    static juce::ScopedJuceInitialiser_GUI juce;
+    static OstrelDelayAudioProcessor instance;
+    processor = &instance;
+    processor->prepareToPlay (44100.0, 64);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size > 1 << 16)
+        return 0;
+
+    processor->setStateInformation (data, (int) size);
+
+    // The same bytes as XML text inside a valid frame reach restoreCompleteState.
+    if (auto xml = juce::parseXML (juce::String::fromUTF8 ((const char*) data, (int) size)))
+    {
+        juce::MemoryBlock framed;
+        juce::AudioProcessor::copyXmlToBinary (*xml, framed);
+        processor->setStateInformation (framed.getData(), (int) framed.getSize());
+        processor->restoreCompleteState (juce::ValueTree::fromXml (*xml), false);
+    }
+
+    // Whatever was restored must still play safely and save again.
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 0, 1.0f);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 64; ++i)
+            if (! std::isfinite (buffer.getSample (c, i)) || std::abs (buffer.getSample (c, i)) > 2.5f)
+                std::abort();
+
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    (void) processor->calculateCurrentSoundSignature();
+    return 0;
+}

@@ -61,7 +61,7 @@ juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce:
                                   double sampleRate, int blockSize)
 {
     const double tailSeconds = juce::jlimit (0.0, maxTailSeconds, plugin.getTailLengthSeconds());
-    const int tailSamples = (int) std::ceil (tailSeconds * sampleRate);
+    const int tailSamples = (int) std::lround (tailSeconds * sampleRate);
     const int totalSamples = stereoInput.getNumSamples() + tailSamples;
 
     const int bufferChannels = juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());

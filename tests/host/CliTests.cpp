@@ -1,9 +1,8 @@
 // The built command-line tool, run as a user runs it: exit codes, messages and the
 // promise that a failed command leaves no output file behind.
 
+#include "host/WavFile.h"
 #include "support/TestHome.h"
-
-#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
@@ -44,57 +43,22 @@ CliResult runCli (const juce::StringArray& args)
     return result;
 }
 
-struct WavContents
-{
-    juce::AudioBuffer<float> samples;
-    double sampleRate = 0.0;
-    unsigned int bitsPerSample = 0;
-};
-
-std::optional<WavContents> readWav (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    if (reader == nullptr)
-        return std::nullopt;
-    WavContents contents;
-    contents.sampleRate = reader->sampleRate;
-    contents.bitsPerSample = reader->bitsPerSample;
-    contents.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    reader->read (&contents.samples, 0, (int) reader->lengthInSamples, 0, true, true);
-    return contents;
-}
-
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& samples, double rate)
-{
-    juce::WavAudioFormat wav;
-    auto stream = file.createOutputStream();
-    if (stream == nullptr)
-        return false;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), rate, (unsigned int) samples.getNumChannels(), 16, {}, 0));
-    if (writer == nullptr)
-        return false;
-    stream.release();
-    return writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples());
-}
-
-double rmsOf (const juce::AudioBuffer<float>& buffer, int start, int length)
+double rmsOf (const HostTest::PcmWav& wav, int start, int length)
 {
     double sum = 0.0;
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    for (const auto& channel : wav.channels)
         for (int i = start; i < start + length; ++i)
-            sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
-    return std::sqrt (sum / juce::jmax (1, buffer.getNumChannels() * length));
+            sum += (double) channel[(size_t) i] * channel[(size_t) i];
+    return std::sqrt (sum / juce::jmax (1, (int) wav.channels.size() * length));
 }
 
-bool allFinite (const juce::AudioBuffer<float>& buffer)
+float peakOf (const HostTest::PcmWav& wav)
 {
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (buffer.getSample (c, i)))
-                return false;
-    return true;
+    float peak = 0.0f;
+    for (const auto& channel : wav.channels)
+        for (const float x : channel)
+            peak = juce::jmax (peak, std::abs (x));
+    return peak;
 }
 
 class CommandLineTool : public testing::Test
@@ -114,15 +78,15 @@ protected:
     static juce::String bundle() { return OSTREL_VST3_BUNDLE; }
 
     // A short stereo input written here, independent of the tool.
-    juce::File makeInput (double rate = phraseRate)
+    juce::File makeInput (int rate = (int) phraseRate)
     {
-        juce::AudioBuffer<float> samples (2, (int) (0.25 * rate));
+        std::vector<std::vector<float>> samples (2, std::vector<float> ((size_t) rate / 4));
         juce::Random random (3);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < samples.getNumSamples(); ++i)
-                samples.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);
+        for (auto& channel : samples)
+            for (auto& x : channel)
+                x = (random.nextFloat() * 2.0f - 1.0f) * 0.25f;
         const auto input = file ("input.wav");
-        EXPECT_TRUE (writeWav (input, samples, rate));
+        EXPECT_TRUE (HostTest::writePcm16Wav (input, samples, rate));
         return input;
     }
 
@@ -236,7 +200,7 @@ TEST_F (CommandLineTool, RendersThePhraseThroughAProgramIntoA24BitWavWithTheTail
 {
     const auto phrase = file ("phrase.wav");
     ASSERT_EQ (runCli ({"generate-phrase", phrase.getFullPathName()}).exitCode, exitOk);
-    const auto dry = readWav (phrase);
+    const auto dry = HostTest::readPcmWav (phrase);
     ASSERT_TRUE (dry.has_value());
 
     const auto wet = file ("wet.wav");
@@ -244,18 +208,19 @@ TEST_F (CommandLineTool, RendersThePhraseThroughAProgramIntoA24BitWavWithTheTail
                                  "43", "--block", "300"});
     ASSERT_EQ (result.exitCode, exitOk) << result.output;
 
-    const auto rendered = readWav (wet);
+    const auto rendered = HostTest::readPcmWav (wet);
     ASSERT_TRUE (rendered.has_value());
-    EXPECT_EQ (rendered->bitsPerSample, 24u);
-    EXPECT_EQ (rendered->sampleRate, phraseRate);
-    ASSERT_EQ (rendered->samples.getNumChannels(), 2);
-    const int dryLength = dry->samples.getNumSamples();
-    ASSERT_EQ (rendered->samples.getNumSamples(), dryLength + (int) std::lround (tailSeconds * phraseRate));
+    EXPECT_EQ (rendered->bitsPerSample, 24);
+    EXPECT_EQ (rendered->sampleRate, (int) phraseRate);
+    ASSERT_EQ (rendered->channels.size(), 2u);
+    const int dryLength = dry->numSamples();
+    ASSERT_EQ (rendered->numSamples(), dryLength + (int) std::lround (tailSeconds * phraseRate));
 
-    EXPECT_TRUE (allFinite (rendered->samples));
-    EXPECT_GT (rmsOf (rendered->samples, 0, dryLength), 1.0e-3);
+    // Integer PCM has no room for a non-finite sample; the tool refuses to write one.
+    EXPECT_GT (rmsOf (*rendered, 0, dryLength), 1.0e-3);
+    EXPECT_LT (peakOf (*rendered), 1.0f); // not clipped
     // The delays ring on after the phrase has ended.
-    EXPECT_GT (rmsOf (rendered->samples, dryLength, rendered->samples.getNumSamples() - dryLength), 1.0e-4);
+    EXPECT_GT (rmsOf (*rendered, dryLength, rendered->numSamples() - dryLength), 1.0e-4);
 }
 
 TEST_F (CommandLineTool, GeneratedPhraseIsTheSameEveryTimeAndPeaksNearMinus12Db)
@@ -269,11 +234,12 @@ TEST_F (CommandLineTool, GeneratedPhraseIsTheSameEveryTimeAndPeaksNearMinus12Db)
     ASSERT_TRUE (second.loadFileAsData (b));
     EXPECT_TRUE (a == b);
 
-    const auto phrase = readWav (first);
+    const auto phrase = HostTest::readPcmWav (first);
     ASSERT_TRUE (phrase.has_value());
-    EXPECT_EQ (phrase->samples.getNumChannels(), 2);
-    const float peak = phrase->samples.getMagnitude (0, phrase->samples.getNumSamples());
-    EXPECT_NEAR (juce::Decibels::gainToDecibels (peak), -12.0f, 0.1f);
+    EXPECT_EQ (phrase->channels.size(), 2u);
+    EXPECT_EQ (phrase->bitsPerSample, 24);
+    EXPECT_NEAR (phrase->numSamples(), 4.0 * phraseRate, 1.0);
+    EXPECT_NEAR (20.0 * std::log10 (peakOf (*phrase)), -12.0, 0.1);
 }
 
 TEST_F (CommandLineTool, SavedStateRendersLikeTheProgramItWasSavedFrom)
@@ -297,18 +263,20 @@ TEST_F (CommandLineTool, SavedStateRendersLikeTheProgramItWasSavedFrom)
                    .exitCode,
                exitOk);
 
-    const auto a = readWav (viaProgram), b = readWav (viaState);
+    const auto a = HostTest::readPcmWav (viaProgram), b = HostTest::readPcmWav (viaState);
     ASSERT_TRUE (a.has_value() && b.has_value());
-    ASSERT_EQ (a->samples.getNumSamples(), b->samples.getNumSamples());
-    juce::AudioBuffer<float> difference (a->samples);
-    for (int ch = 0; ch < 2; ++ch)
-        difference.addFrom (ch, 0, b->samples, ch, 0, b->samples.getNumSamples(), -1.0f);
-    EXPECT_LT (rmsOf (difference, 0, difference.getNumSamples()), 1.0e-5);
+    ASSERT_EQ (a->numSamples(), b->numSamples());
+    ASSERT_GT (rmsOf (*a, 0, a->numSamples()), 1.0e-4);
+    auto difference = *a;
+    for (size_t ch = 0; ch < difference.channels.size(); ++ch)
+        for (size_t i = 0; i < difference.channels[ch].size(); ++i)
+            difference.channels[ch][i] -= b->channels[ch][i];
+    EXPECT_LT (rmsOf (difference, 0, difference.numSamples()), 1.0e-5);
 }
 
 TEST_F (CommandLineTool, RenderAllProgramsWritesOneFileNamedAfterEachProgram)
 {
-    constexpr double lowRate = 8000.0; // keeps 128 renders quick
+    constexpr int lowRate = 8000; // keeps 128 renders quick
     const auto input = makeInput (lowRate);
     const auto out = file ("programs");
 
@@ -320,9 +288,8 @@ TEST_F (CommandLineTool, RenderAllProgramsWritesOneFileNamedAfterEachProgram)
     for (const auto* name : {"001  Chorus 1.wav", "044  Multi Tap Ping-Pong Delay.wav", "128  Init.wav"})
         EXPECT_TRUE (out.getChildFile (name).existsAsFile()) << name;
 
-    const auto first = readWav (out.getChildFile ("001  Chorus 1.wav"));
+    const auto first = HostTest::readPcmWav (out.getChildFile ("001  Chorus 1.wav"));
     ASSERT_TRUE (first.has_value());
     EXPECT_EQ (first->sampleRate, lowRate);
-    EXPECT_TRUE (allFinite (first->samples));
-    EXPECT_GT (rmsOf (first->samples, 0, first->samples.getNumSamples()), 1.0e-4);
+    EXPECT_GT (rmsOf (*first, 0, first->numSamples()), 1.0e-4);
 }

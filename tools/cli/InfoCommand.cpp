@@ -69,7 +69,7 @@ int runInfo (const juce::StringArray& rawArgs)
 
     const auto& parameters = plugin.getParameters();
     std::cout << "\nParameters (" << parameters.size() << ")\n";
-    const std::vector<int> widths{5, 10, 22, 12, 12, 12, 5};
+    const std::vector<int> widths{5, 10, 22, 16, 16, 22, 5};
     printRow ({"index", "id", "name", "minimum", "maximum", "default", "label"}, widths);
     for (auto* parameter : parameters)
     {

@@ -4,9 +4,15 @@
 // private helpers, but keeps these public signatures.
 
 #include "DelayLineParameters.h"
+#include "DelayLineVoice.h"
+#include "GroupedDelayVoice.h"
 #include "OstrelDelayTopology.h"
+#include "SmoothedValue.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 class OstrelDelayEngine
 {
@@ -29,4 +35,69 @@ public:
                   int numSamples);
 
     double getSampleRate() const noexcept;
+
+    // Delay memory held by this instance, in bytes (all sixteen voices).
+    size_t getDelayMemoryBytes() const noexcept;
+    // Everything the instance holds: the object, its delay memory and its scratch.
+    size_t getHeldMemoryBytes() const noexcept;
+    // Samples in one voice's delay memory at the prepared rate.
+    int32_t getLineBufferLength() const noexcept;
+
+    static constexpr int numLines = 8;
+
+private:
+    enum GlobalIndex
+    {
+        inputGainIndex,
+        mixIndex,
+        outputGainIndex,
+        timeFactorIndex,
+        feedbackFactorIndex,
+        depthScaleIndex,
+        widthIndex,
+        effectLevelIndex,
+        directLevelIndex,
+        directPanIndex,
+        numGlobals
+    };
+
+    // Routing read from the block's topology snapshot, used by every sample of the block.
+    struct LineRouting
+    {
+        int32_t effectiveGroupStart = -1;
+        bool head = false;
+        bool skipped = false;
+        int32_t input = -1;
+        int32_t sync = -1;
+        float syncOffset = 0.0f;
+    };
+
+    void processChunk (float* const* channels, int inputs, int outputs, int offset, int numSamples) noexcept;
+    void computeGlobals (int numSamples) noexcept;
+    const float* sourcePhase (int line, int numSamples) noexcept;
+
+    std::array<DelayLineVoice, numLines> lines;
+    std::array<GroupedDelayVoice, numLines> groups;
+    std::array<int32_t, numLines> previousGroupStart{};
+    double sampleRate = 44100.0;
+    bool snapGlobalSmoothers = true;
+    bool topologySeen = false;
+    std::array<SmoothedValue, numGlobals> globalSmoothers;
+
+    std::array<LineRouting, numLines> routing{};
+
+    // Scratch for one stretch of at most chunkSamples samples, allocated at construction.
+    static constexpr int chunkSamples = 256;
+    std::vector<float> scratch;
+    float* monoInput = nullptr;
+    float* gainedInput = nullptr;
+    float* zeros = nullptr;
+    float* wetLeft = nullptr;
+    float* wetRight = nullptr;
+    std::array<float*, numGlobals> globalValues{};
+    std::array<float*, numLines> linePhase{}, groupPhase{}, syncedPhase{}, constantPhase{};
+    std::array<float*, numLines> slotLeft{}, slotRight{}, slotSend{};
+    bool globalsRamping = false;
+    std::array<float, numGlobals> globalConstants{};
+    std::array<bool, numLines> lineModulationRan{}, groupModulationRan{};
 };

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "DelayLineParameters.h"
+#include "DelayMemory.h"
+#include "SmoothedValue.h"
+
+#include <cstdint>
+
+// One delay line when it is not part of a group: modulated, filtered feedback delay with
+// its own output tap, level, pan and polarity. Runs on the audio thread after prepare().
+class DelayLineVoice
+{
+public:
+    // Allocates the delay memory for the rate; message thread.
+    void prepare (double sampleRate, int32_t lineIndex);
+    // Empties the line and returns its modulation to the start phase.
+    void reset() noexcept;
+    void setParameters (const DelayLineParameters& parameters) noexcept;
+
+    // Whether the line makes sound this block (switched on and prepared).
+    bool isRunning() const noexcept { return active && memory.size() >= 3; }
+
+    // Advances the modulation of a line that is processed this block: writes the phase
+    // at the start of every sample into phaseOut (when running) and moves on.
+    void advanceModulation (float* phaseOut, int32_t numSamples) noexcept;
+
+    // Runs numSamples samples. modPhase holds the phase to modulate with per sample
+    // (own or synchronised). Returns false (outputs untouched, meaning silence) when the
+    // line is not running; its smoothed values still advance.
+    bool process (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+                  float* right, float* send, int32_t numSamples) noexcept;
+
+    float getPhase() const noexcept { return phase; }
+    bool isActive() const noexcept { return active; }
+    int32_t getBufferLength() const noexcept { return memory.size(); }
+    size_t bytesHeld() const noexcept { return memory.bytesHeld(); }
+
+private:
+    template <bool constantValues>
+    void run (const float* input, const float* modPhase, const LineFactors& factors, float* left, float* right,
+              float* send, int32_t numSamples) noexcept;
+    void runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left, float* right,
+                    float* send, int32_t numSamples) noexcept;
+    bool anyRamping() const noexcept;
+
+    DelayMemory memory;
+    double sampleRate = 44100.0;
+    float sampleRateF = 44100.0f;
+    float phase = 0.0f;
+    float startPhase = 0.0f;
+    float lowCutState = 0.0f;
+    float highCutState = 0.0f;
+    bool active = true;
+    bool snapOnNextUpdate = true;
+
+    SmoothedValue time, feedback, level, pan, modRate, modDepth, lowCut, highCut, tap;
+
+    bool phaseReverse = false;
+    int32_t wave = 0;
+
+    // Values derived from smoothed values, recomputed only when their input changes.
+    float cachedLowCutAmount = -1.0f, lowCutCoefficientValue = 0.0f;
+    float cachedHighCutAmount = -1.0f, highCutCoefficientValue = 0.0f;
+    float cachedPan = 2.0f;
+    float panLeft = 0.0f, panRight = 0.0f;
+};

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// Constants and small numeric helpers shared by the delay voices and the engine.
+namespace OstrelDsp
+{
+inline constexpr double pi = 3.14159265358979323846264338327950288;
+inline constexpr double twoPi = 2.0 * pi;
+inline constexpr float twoPiF = (float) twoPi;
+
+inline constexpr double bufferLengthMs = 8200.0;   // longest modulated delay plus headroom
+inline constexpr int32_t bufferGuardSamples = 8;
+inline constexpr double lineRampSeconds = 0.035;
+inline constexpr double globalRampSeconds = 0.025;
+inline constexpr double minSampleRateHz = 1.0;
+
+inline constexpr float minLineTimeMs = 1.0f;
+inline constexpr float maxLineTimeMs = 2000.0f;
+inline constexpr float maxScaledTimeMs = 8000.0f;
+inline constexpr float maxModulatedTimeMs = 8100.0f;
+inline constexpr float maxReadTimeMs = 8199.0f;
+inline constexpr float maxModDepthMs = 50.0f;
+inline constexpr float maxModRateHz = 10.0f;
+inline constexpr float maxFeedback = 0.92f; // keeps the loop stable with feedback scale raised
+inline constexpr float writeLimit = 4.0f;   // keeps a runaway loop bounded
+inline constexpr float sendGain = 0.75f;
+inline constexpr float filterOffAmount = 0.001f;
+inline constexpr int32_t numLines = 8;
+
+inline int32_t delayBufferLength (double sampleRate)
+{
+    return (int32_t) std::ceil (sampleRate * bufferLengthMs * 0.001) + bufferGuardSamples;
+}
+
+inline int32_t rampSteps (double sampleRate, double rampSeconds)
+{
+    return (int32_t) std::floor (sampleRate * rampSeconds);
+}
+
+inline float clampf (float v, float lo, float hi) { return std::min (std::max (v, lo), hi); }
+
+// One-pole coefficient (1 - a) for a corner in Hz.
+inline float onePoleCoefficient (double cornerHz, double sampleRate)
+{
+    return (float) (1.0 - std::exp (-twoPi * cornerHz / sampleRate));
+}
+
+// Low cut: 20 Hz at amount 0 rising to 1000 Hz at amount 10.
+inline float lowCutCoefficient (float amount, double sampleRate)
+{
+    const double corner = 20.0 * std::pow (50.0, (double) std::min (amount * 0.1f, 1.0f));
+    return onePoleCoefficient (corner, sampleRate);
+}
+
+// High cut: 20 kHz at amount 0 falling to 1000 Hz at amount 10.
+inline float highCutCoefficient (float amount, double sampleRate)
+{
+    const double corner = 20000.0 * std::pow (0.05, (double) std::min (amount * 0.1f, 1.0f));
+    return onePoleCoefficient (corner, sampleRate);
+}
+
+struct PanGains
+{
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+// Equal-power pan; pan below -1 counts as hard left.
+inline PanGains panGains (float pan)
+{
+    const float theta = pan < -1.0f ? 0.0f : (pan + 1.0f) * (float) (pi * 0.25);
+    return { (float) std::cos ((double) theta), (float) std::sin ((double) theta) };
+}
+
+// sin of a single-precision angle, evaluated in double and rounded once, so it agrees
+// with a correctly rounded sinf to the last bit almost always. Phases here stay within a
+// few cycles, so a plain double reduction by pi/2 is exact enough.
+inline float sinOfPhase (float phase)
+{
+    const double x = (double) phase;
+    const double quadrant = std::floor (x * (2.0 / pi) + 0.5);
+    const double r = x - quadrant * (pi * 0.5);
+    const double r2 = r * r;
+    const int32_t q = (int32_t) quadrant & 3;
+    double v;
+    if ((q & 1) == 0)
+    {
+        // sin(r), Taylor to r^15: truncation below 1e-16 on |r| <= pi/4
+        v = r * (1.0 + r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0
+              + r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0))))))));
+    }
+    else
+    {
+        v = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0
+              + r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0 + r2 * (-1.0 / 87178291200.0
+              + r2 * (1.0 / 20922789888000.0))))))));
+    }
+    return (float) (q >= 2 ? -v : v);
+}
+
+// sin for a run of phases in [0, 2*pi), branch-free so the compiler can vectorise it;
+// agrees with sinOfPhase. Reduction by pi around the nearest multiple, then an odd
+// Taylor polynomial to r^21 (truncation below 3e-17 on |r| <= pi/2).
+inline void sinOfPhases (const float* phases, float* out, int32_t numSamples)
+{
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const double x = (double) phases[i];
+        const int32_t k = (int32_t) (x * (1.0 / pi) + 0.5);
+        const double r = x - (double) k * pi;
+        const double r2 = r * r;
+        const double v = r * (1.0 + r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0
+                           + r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0
+                           + r2 * (1.0 / 355687428096000.0 + r2 * (-1.0 / 121645100408832000.0
+                           + r2 * (1.0 / 51090942171709440000.0)))))))))));
+        const double sign = (double) (1 - 2 * (k & 1)); // odd multiples of pi flip the sign
+        out[i] = (float) (v * sign);
+    }
+}
+
+// Modulation value in [-1, 1] for a phase in radians.
+inline float modulationValue (int32_t wave, float phase)
+{
+    switch (wave)
+    {
+        case 1:
+        {
+            const float p = phase / twoPiF;
+            return 4.0f * std::abs (p - std::floor (p + 0.5f)) - 1.0f;
+        }
+        case 2:
+            return 2.0f * (phase / twoPiF) - 1.0f;
+        case 3:
+            return 1.0f - 2.0f * (phase / twoPiF);
+        default:
+            return sinOfPhase (phase);
+    }
+}
+
+inline float wrapPhase (float phase)
+{
+    while (phase >= twoPiF)
+        phase -= twoPiF;
+    while (phase < 0.0f)
+        phase += twoPiF;
+    return phase;
+}
+
+// Per-sample phase step, computed in double so every caller gets the same float.
+inline float phaseIncrement (float rateHz, double sampleRate)
+{
+    return (float) ((double) rateHz * twoPi / sampleRate);
+}
+} // namespace OstrelDsp
+
+namespace OstrelDsp
+{
+// Time Scale percent to a delay-time factor: 25 % halves, 400 % gives 2.5.
+inline float timeScaleFactor (float percent)
+{
+    const double t = std::clamp ((double) percent, 25.0, 400.0);
+    if (t <= 100.0)
+        return (float) (0.5 + 0.5 * std::pow ((t - 25.0) / 75.0, 1.35));
+    return (float) (1.0 + 1.5 * std::pow ((t - 100.0) / 300.0, 1.35));
+}
+
+// Feedback Scale percent to a feedback factor: 0 % mutes the loop, 150 % gives 1.25.
+inline float feedbackScaleFactor (float percent)
+{
+    const double f = std::clamp ((double) percent, 0.0, 150.0);
+    if (f <= 100.0)
+        return (float) std::pow (f * 0.01, 0.85);
+    return (float) (1.0 + 0.25 * std::pow ((f - 100.0) / 50.0, 1.3));
+}
+
+inline float decibelsToGain (float decibels)
+{
+    return decibels > -100.0f ? (float) std::pow (10.0, (double) decibels * 0.05) : 0.0f;
+}
+
+// Passes up to 1.5 untouched, then bends smoothly toward 2.5.
+inline float softLimit (float sample)
+{
+    const float magnitude = std::abs (sample);
+    if (!(magnitude > 1.5f))
+        return sample;
+    const float limited = std::min (1.5f + (1.0f - std::exp (1.5f - magnitude)), 2.5f);
+    return sample < 0.0f ? -limited : limited;
+}
+} // namespace OstrelDsp

@@ -1,0 +1,308 @@
+#include "GroupedDelayVoice.h"
+
+#include "DspMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace OstrelDsp;
+
+void GroupedDelayVoice::prepare (double newSampleRate, int32_t index)
+{
+    sampleRate = std::max (newSampleRate, minSampleRateHz);
+    sampleRateF = (float) sampleRate;
+    memory.allocate (delayBufferLength (sampleRate));
+    startPhase = (float) ((double) index * 0.125 * twoPi);
+
+    const auto steps = rampSteps (sampleRate, lineRampSeconds);
+    for (auto* value : { &time, &feedback, &modRate, &modDepth, &lowCut, &highCut })
+    {
+        value->setRampLength (steps);
+        value->jump();
+    }
+    for (int32_t m = 0; m < numLines; ++m)
+    {
+        for (auto* value : { &memberLevel[(size_t) m], &memberPan[(size_t) m], &memberTap[(size_t) m] })
+        {
+            value->setRampLength (steps);
+            value->jump();
+        }
+    }
+
+    cachedLowCutAmount = -1.0f;
+    cachedHighCutAmount = -1.0f;
+    cachedMemberPan.fill (2.0f);
+    reset();
+}
+
+void GroupedDelayVoice::reset() noexcept
+{
+    memory.clearAndRewind();
+    lowCutState = 0.0f;
+    highCutState = 0.0f;
+    groupStart = -1;
+    groupEnd = -1;
+    phase = startPhase;
+    snapOnNextUpdate = true;
+}
+
+void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, numLines>& parameters,
+                                       const OstrelDelayTopology& topology, int32_t index) noexcept
+{
+    if (index < 0 || index >= numLines)
+        return;
+
+    const auto s = topology.lines[(size_t) index].groupStart;
+    const auto e = topology.lines[(size_t) index].groupEnd;
+
+    // A new range is a new delay: start it empty and jump its values.
+    if (s != groupStart || e != groupEnd)
+    {
+        memory.clearAndRewind();
+        lowCutState = 0.0f;
+        highCutState = 0.0f;
+        phase = startPhase;
+        groupStart = s;
+        groupEnd = e;
+        snapOnNextUpdate = true;
+    }
+
+    if (s < 0 || s >= e || e >= numLines)
+        return;
+
+    const auto& head = parameters[(size_t) s];
+    wave = std::clamp (head.wave, (int32_t) 0, (int32_t) 3);
+
+    const bool snap = snapOnNextUpdate;
+    auto apply = [snap] (SmoothedValue& value, float target)
+    {
+        if (snap)
+            value.jumpTo (target);
+        else
+            value.setTarget (target);
+    };
+
+    apply (time, head.timeMs);
+    apply (feedback, head.feedback);
+    apply (modRate, head.modRateHz);
+    apply (modDepth, head.modDepthMs);
+    apply (lowCut, head.lowCut);
+    apply (highCut, head.highCut);
+
+    for (int32_t m = 0; m < numLines; ++m)
+    {
+        const auto& record = parameters[(size_t) m];
+        const bool isActive = s <= m && m <= e && record.enabled;
+        memberActive[(size_t) m] = isActive;
+        memberReverse[(size_t) m] = record.phaseReverse;
+        apply (memberLevel[(size_t) m], isActive ? std::clamp (record.level, 0.0f, 1.0f) : 0.0f);
+        apply (memberPan[(size_t) m], record.pan);
+        apply (memberTap[(size_t) m], record.tap);
+    }
+    snapOnNextUpdate = false;
+}
+
+void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) noexcept
+{
+    if (!isRunning())
+        return;
+
+    float p = phase;
+    if (!modRate.isRamping())
+    {
+        const float increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+        for (int32_t i = 0; i < numSamples; ++i)
+        {
+            phaseOut[i] = p;
+            p += increment;
+            while (p >= twoPiF)
+                p -= twoPiF;
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < numSamples; ++i)
+        {
+            phaseOut[i] = p;
+            p += phaseIncrement (clampf (modRate.getNextValue(), 0.0f, maxModRateHz), sampleRate);
+            while (p >= twoPiF)
+                p -= twoPiF;
+        }
+    }
+    phase = p;
+}
+
+bool GroupedDelayVoice::anyRamping() const noexcept
+{
+    if (time.isRamping() || feedback.isRamping() || modDepth.isRamping() || lowCut.isRamping()
+        || highCut.isRamping())
+        return true;
+    for (int32_t m = groupStart; m <= groupEnd; ++m)
+        if (memberLevel[(size_t) m].isRamping() || memberPan[(size_t) m].isRamping()
+            || memberTap[(size_t) m].isRamping())
+            return true;
+    return false;
+}
+
+bool GroupedDelayVoice::process (const float* input, const float* headPhase, const float* const* memberPhase,
+                                 const LineFactors& factors, float* const* left, float* const* right,
+                                 float* const* send, int32_t numSamples) noexcept
+{
+    if (!isRunning())
+        return false;
+
+    memory.wrapWriteIndex();
+    if (factors.stride == 0 && !anyRamping())
+        run<true> (input, headPhase, memberPhase, factors, left, right, send, numSamples);
+    else
+        run<false> (input, headPhase, memberPhase, factors, left, right, send, numSamples);
+    memory.noteWritten (numSamples);
+    return true;
+}
+
+template <bool constantValues>
+void GroupedDelayVoice::run (const float* input, const float* headPhase, const float* const* memberPhase,
+                             const LineFactors& factors, float* const* left, float* const* right,
+                             float* const* send, int32_t numSamples) noexcept
+{
+    float* const buffer = memory.data();
+    const int32_t length = memory.size();
+    const float maxDistance = (float) (length - 2);
+    int32_t writeIndex = memory.writeIndex;
+    float lowState = lowCutState;
+    float highState = highCutState;
+    const int32_t waveIndex = wave;
+    const float rate = sampleRateF;
+    const int32_t first = groupStart;
+    const int32_t last = groupEnd;
+
+    float timeMs = 0.0f, fb = 0.0f, usableDepth = 0.0f, lowAmount = 0.0f, highAmount = 0.0f;
+    std::array<float, numLines> memberLevelValue{}, memberTapValue{};
+
+    auto deriveHead = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth, float smoothedLowCut,
+                           float smoothedHighCut, int32_t factorIndex)
+    {
+        timeMs = clampf (clampf (smoothedTime, minLineTimeMs, maxLineTimeMs) * factors.time[factorIndex],
+                         minLineTimeMs, maxScaledTimeMs);
+        fb = clampf (smoothedFeedback * factors.feedback[factorIndex], 0.0f, maxFeedback);
+        const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
+        usableDepth = std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+        lowAmount = smoothedLowCut;
+        if (lowAmount > filterOffAmount && lowAmount != cachedLowCutAmount)
+        {
+            cachedLowCutAmount = lowAmount;
+            lowCutCoefficientValue = lowCutCoefficient (lowAmount, sampleRate);
+        }
+        highAmount = smoothedHighCut;
+        if (highAmount > filterOffAmount && highAmount != cachedHighCutAmount)
+        {
+            cachedHighCutAmount = highAmount;
+            highCutCoefficientValue = highCutCoefficient (highAmount, sampleRate);
+        }
+    };
+
+    auto deriveMember = [&] (int32_t m, float smoothedLevel, float smoothedPan, float smoothedTap)
+    {
+        memberLevelValue[(size_t) m] = clampf (smoothedLevel, 0.0f, 1.0f);
+        memberTapValue[(size_t) m] = clampf (smoothedTap, 0.0f, 1.0f);
+        const float pn = std::min (smoothedPan, 1.0f);
+        if (pn != cachedMemberPan[(size_t) m])
+        {
+            cachedMemberPan[(size_t) m] = pn;
+            const auto gains = panGains (pn);
+            memberPanLeft[(size_t) m] = gains.left;
+            memberPanRight[(size_t) m] = gains.right;
+        }
+    };
+
+    if constexpr (constantValues)
+    {
+        deriveHead (time.getTargetValue(), feedback.getTargetValue(), modDepth.getTargetValue(),
+                    lowCut.getTargetValue(), highCut.getTargetValue(), 0);
+        for (int32_t m = first; m <= last; ++m)
+            deriveMember (m, memberLevel[(size_t) m].getTargetValue(), memberPan[(size_t) m].getTargetValue(),
+                          memberTap[(size_t) m].getTargetValue());
+    }
+
+    auto readAt = [&] (float distance) // distance already raised to at least 1
+    {
+        if (!std::isfinite (distance))
+            return 0.0f;
+        return DelayMemory::read (buffer, length, writeIndex, std::min (distance, maxDistance));
+    };
+
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        if constexpr (!constantValues)
+        {
+            const float st = time.getNextValue();
+            const float sf = feedback.getNextValue();
+            const float slc = lowCut.getNextValue();
+            const float shc = highCut.getNextValue();
+            const float sd = modDepth.getNextValue();
+            deriveHead (st, sf, sd, slc, shc, i * factors.stride);
+        }
+
+        const bool modulated = usableDepth > 0.0f;
+        const float headMs = modulated ? modulationValue (waveIndex, headPhase[i]) * usableDepth + timeMs : timeMs;
+        const float d = clampf (headMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        const float y = std::isfinite (d) ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
+                                          : 0.0f;
+        const float x = input[i];
+
+        for (int32_t m = first; m <= last; ++m)
+        {
+            const auto mi = (size_t) m;
+            if constexpr (!constantValues)
+            {
+                const float sl = memberLevel[mi].getNextValue();
+                const float sp = memberPan[mi].getNextValue();
+                const float stp = memberTap[mi].getNextValue();
+                deriveMember (m, sl, sp, stp);
+            }
+            if (!memberActive[mi])
+                continue;
+
+            float memberDelay = d;
+            if (modulated && memberPhase[mi] != nullptr)
+                memberDelay = clampf (modulationValue (waveIndex, memberPhase[mi][i]) * usableDepth + timeMs,
+                                      minLineTimeMs, maxReadTimeMs)
+                              * 0.001f * rate;
+            const float ym = readAt (std::max (memberDelay * memberTapValue[mi], 1.0f));
+
+            float s = memberLevelValue[mi] * ym;
+            if (memberReverse[mi])
+                s = -s;
+            left[mi][i] += s * memberPanLeft[mi];
+            right[mi][i] += s * memberPanRight[mi];
+            send[mi][i] = clampf (sendGain * s + x, -writeLimit, writeLimit);
+        }
+
+        float w = clampf (y * fb + x, -writeLimit, writeLimit);
+        if (lowAmount > filterOffAmount)
+        {
+            lowState += (w - lowState) * lowCutCoefficientValue;
+            w = w - lowState;
+        }
+        else
+        {
+            lowState = 0.0f;
+        }
+        if (highAmount > filterOffAmount)
+        {
+            highState += (w - highState) * highCutCoefficientValue;
+            w = highState;
+        }
+        else
+        {
+            highState = w;
+        }
+        buffer[writeIndex] = w;
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+
+    memory.writeIndex = writeIndex;
+    lowCutState = lowState;
+    highCutState = highState;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+// A linear ramp toward a target, advanced one step per sample. Every voice value and
+// every global value goes through one of these so that parameter changes never click.
+class SmoothedValue
+{
+public:
+    // Steps a new target takes to arrive; below 1 a new target is taken at once.
+    void setRampLength (int32_t steps) noexcept { rampSteps = steps; }
+    int32_t getRampLength() const noexcept { return rampSteps; }
+
+    void setTarget (float newTarget) noexcept
+    {
+        if (isSameTarget (newTarget))
+            return;
+
+        if (rampSteps >= 1)
+        {
+            target = newTarget;
+            remainingSteps = rampSteps;
+            stepSize = (target - current) / (float) remainingSteps;
+        }
+        else
+        {
+            jumpTo (newTarget);
+        }
+    }
+
+    float getNextValue() noexcept
+    {
+        if (remainingSteps <= 0)
+            return target;
+
+        --remainingSteps;
+        if (remainingSteps > 0)
+            current += stepSize;
+        else
+            current = target;
+        return current;
+    }
+
+    // Advances n samples; only a running ramp needs work, so idle values cost nothing.
+    void skip (int32_t numSamples) noexcept
+    {
+        while (numSamples-- > 0 && remainingSteps > 0)
+            getNextValue();
+    }
+
+    void jump() noexcept
+    {
+        current = target;
+        remainingSteps = 0;
+    }
+
+    void jumpTo (float newTarget) noexcept
+    {
+        target = newTarget;
+        jump();
+    }
+
+    bool isRamping() const noexcept { return remainingSteps > 0; }
+    float getCurrentValue() const noexcept { return current; }
+    float getTargetValue() const noexcept { return target; }
+    float getStepSize() const noexcept { return stepSize; }
+    int32_t getRemainingSteps() const noexcept { return remainingSteps; }
+
+private:
+    // Changes below float resolution would restart the ramp for nothing.
+    bool isSameTarget (float newTarget) const noexcept
+    {
+        if (!std::isfinite (newTarget) || !std::isfinite (target))
+            return newTarget == target;
+
+        const float difference = std::abs (newTarget - target);
+        const float largest = std::fmax (std::abs (newTarget), std::abs (target));
+        return difference <= FLT_MIN || difference <= FLT_EPSILON * largest;
+    }
+
+    float current = 0.0f;
+    float target = 0.0f;
+    int32_t remainingSteps = 0;
+    float stepSize = 0.0f;
+    int32_t rampSteps = 0;
+};

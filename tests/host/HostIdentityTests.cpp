@@ -3,6 +3,7 @@
 
 #include "host/HostTestSupport.h"
 #include "plugin/ParameterLayout.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,31 @@ TEST_F (HostedBundle, TakesMonoOrStereoInAndOutOnly)
     EXPECT_FALSE (plugin().setBusesLayout (layout (stereo, surround)));
     EXPECT_EQ (plugin().getChannelLayoutOfBus (true, 0), mono);
     EXPECT_EQ (plugin().getChannelLayoutOfBus (false, 0), stereo);
+}
+
+// A VST3 host switches buses off with activateBus, which the protocol does not let a
+// plug-in refuse, so the host is always told yes. The processor refuses a disabled
+// input all the same; the wrapper then keeps it enabled and feeds it silence.
+TEST_F (HostedBundle, ADisabledInputIsRefusedByTheProcessorAndHeardAsSilence)
+{
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto disabled = juce::AudioChannelSet::disabled();
+
+    OstrelDelayAudioProcessor processor;
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (disabled, stereo)));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (stereo, disabled)));
+    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (stereo, juce::AudioChannelSet::create5point1())));
+    EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (stereo, stereo)));
+
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    plugin().releaseResources();
+    ASSERT_TRUE (plugin().setBusesLayout (layout (disabled, stereo)));
+    plugin().prepareToPlay (rate, block);
+
+    // The buffer holds noise where an enabled input would be read from.
+    const auto output = HostTest::process (plugin(), HostTest::noise (2, (int) rate / 2, 11), block);
+    EXPECT_LT (output.getMagnitude (0, output.getNumSamples()), 1.0e-6f);
 }
 
 TEST_F (HostedBundle, ListsOneHundredTwentyEightNumberedPrograms)

@@ -64,13 +64,18 @@ juce::AudioBuffer<float> convertRate (const juce::AudioBuffer<float>& source, do
     return converted;
 }
 
-void writeAtomically (const juce::File& target, const std::function<bool (const juce::File&)>& write)
+void checkOutputTarget (const juce::File& target)
 {
     const auto folder = target.getParentDirectory();
     if (! folder.isDirectory())
         fail (exitOutput, "output folder does not exist: " + folder.getFullPathName());
     if (target.isDirectory())
         fail (exitOutput, "output path is a folder: " + target.getFullPathName());
+}
+
+void writeAtomically (const juce::File& target, const std::function<bool (const juce::File&)>& write)
+{
+    checkOutputTarget (target);
 
     // Deleted by its destructor unless moved into place.
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);

@@ -23,6 +23,10 @@ juce::AudioBuffer<float> convertRate (const juce::AudioBuffer<float>& source, do
 // into place only when complete. Fails with exitOutput; the target is then untouched.
 void writeWav24 (const juce::File& target, const juce::AudioBuffer<float>& samples, double sampleRate);
 
+// Fails with exitOutput when the target's folder is missing or the target is a folder;
+// lets a command refuse before doing any work.
+void checkOutputTarget (const juce::File& target);
+
 // Any file written the same all-or-nothing way; `write` returns false on failure.
 void writeAtomically (const juce::File& target, const std::function<bool (const juce::File&)>& write);
 } // namespace OstrelCli

@@ -131,6 +131,7 @@ int runRender (const juce::StringArray& rawArgs)
     const auto outputFile = fileArgument (args.positionalAt (2));
     const int blockSize = blockSizeOption (args);
     const auto program = args.integer ("program");
+    checkOutputTarget (outputFile);
 
     const auto input = prepareInput (fileArgument (args.positionalAt (1)), args);
     const auto state = args.has ("state") ? readXmlFile (fileArgument (*args.text ("state")), "state file") : nullptr;
@@ -188,6 +189,7 @@ int runSaveState (const juce::StringArray& rawArgs)
     const auto bundle = fileArgument (args.positionalAt (0));
     const auto outputFile = fileArgument (args.positionalAt (1));
     const auto program = args.integer ("program");
+    checkOutputTarget (outputFile);
 
     constexpr double stateSampleRate = 48000.0;
     HostedPlugin hosted (bundle, stateSampleRate, defaultBlockSize);

@@ -24,22 +24,23 @@ struct Scenario
     std::string name;
     Lines lines;
     OstrelDelayTopology topology;
+    bool automated = false; // pan and low cut of every line change every block, so they always ramp
 };
 
 Lines modulatedFilteredLines()
 {
-    const float times[] = { 22, 29, 41, 53, 82, 107, 241, 327 };
+    const float times[] = {22, 29, 41, 53, 82, 107, 241, 327};
     Lines lines{};
     for (int i = 0; i < 8; ++i)
     {
-        auto& l = lines[(size_t) i];
+        auto& l = lines[(size_t)i];
         l.enabled = true;
         l.timeMs = times[i];
-        l.feedback = 0.3f + 0.05f * (float) i;
+        l.feedback = 0.3f + 0.05f * (float)i;
         l.level = 0.5f;
         l.pan = i % 2 == 0 ? -0.6f : 0.6f;
-        l.modRateHz = 0.15f + 0.05f * (float) i;
-        l.modDepthMs = 3.0f + 0.5f * (float) i;
+        l.modRateHz = 0.15f + 0.05f * (float)i;
+        l.modDepthMs = 3.0f + 0.5f * (float)i;
         l.lowCut = 2.0f;
         l.highCut = 3.0f;
         l.wave = 0;
@@ -48,37 +49,47 @@ Lines modulatedFilteredLines()
     return lines;
 }
 
-Scenario allLines() { return { "(a) 8 lines, modulated, feedback, both filters", modulatedFilteredLines(), {} }; }
+Scenario allLines()
+{
+    return {"(a) 8 lines, modulated, feedback, both filters", modulatedFilteredLines(), {}};
+}
 
 Scenario tapGroup()
 {
-    Scenario s { "(b) one group of 8 taps (1330 ms, fb 5 %)", modulatedFilteredLines(), {} };
+    Scenario s{"(b) one group of 8 taps (1330 ms, fb 5 %)", modulatedFilteredLines(), {}};
     for (int i = 0; i < 8; ++i)
     {
-        auto& l = s.lines[(size_t) i];
+        auto& l = s.lines[(size_t)i];
         l.timeMs = 1330.0f;
         l.feedback = 0.05f;
-        l.tap = 0.125f * (float) (i + 1);
+        l.tap = 0.125f * (float)(i + 1);
         l.modDepthMs = 0.0f;
         l.lowCut = 0.0f;
         l.highCut = 0.0f;
-        s.topology.lines[(size_t) i].groupStart = 0;
-        s.topology.lines[(size_t) i].groupEnd = 7;
+        s.topology.lines[(size_t)i].groupStart = 0;
+        s.topology.lines[(size_t)i].groupEnd = 7;
     }
     return s;
 }
 
 Scenario serialChain()
 {
-    Scenario s { "(c) serial chain of 8 lines", modulatedFilteredLines(), {} };
+    Scenario s{"(c) serial chain of 8 lines", modulatedFilteredLines(), {}};
     for (int i = 1; i < 8; ++i)
-        s.topology.lines[(size_t) i].input = i - 1;
+        s.topology.lines[(size_t)i].input = i - 1;
+    return s;
+}
+
+Scenario automatedLines()
+{
+    Scenario s{"(e) as (a), pan and low cut automated per block", modulatedFilteredLines(), {}};
+    s.automated = true;
     return s;
 }
 
 Scenario allOff()
 {
-    Scenario s { "(d) all lines off", modulatedFilteredLines(), {} };
+    Scenario s{"(d) all lines off", modulatedFilteredLines(), {}};
     for (auto& l : s.lines)
         l.enabled = false;
     return s;
@@ -111,17 +122,17 @@ struct Timing
 template <typename Engine, typename Globals>
 Timing timePerAudioSecond (const Scenario& s, const Globals& globals, double audioSeconds, int runs)
 {
-    const int total = (int) (audioSeconds * sampleRateHz) / blockSamples * blockSamples;
+    const int total = (int)(audioSeconds * sampleRateHz) / blockSamples * blockSamples;
     std::mt19937 rng (5);
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
-    std::vector<float> noiseLeft ((size_t) total), noiseRight ((size_t) total);
+    std::vector<float> noiseLeft ((size_t)total), noiseRight ((size_t)total);
     for (int i = 0; i < total; ++i)
     {
-        noiseLeft[(size_t) i] = dist (rng);
-        noiseRight[(size_t) i] = dist (rng);
+        noiseLeft[(size_t)i] = dist (rng);
+        noiseRight[(size_t)i] = dist (rng);
     }
-    std::vector<float> left ((size_t) blockSamples), right ((size_t) blockSamples);
-    const double seconds = (double) total / sampleRateHz;
+    std::vector<float> left ((size_t)blockSamples), right ((size_t)blockSamples);
+    const double seconds = (double)total / sampleRateHz;
 
     Timing best;
     for (int run = 0; run < runs; ++run)
@@ -134,14 +145,25 @@ Timing timePerAudioSecond (const Scenario& s, const Globals& globals, double aud
         {
             std::copy_n (noiseLeft.data() + start, blockSamples, left.data());
             std::copy_n (noiseRight.data() + start, blockSamples, right.data());
-            float* channels[] = { left.data(), right.data() };
-            engine.beginBlock (globals, s.lines, s.topology);
+            float* channels[] = {left.data(), right.data()};
+            auto lines = s.lines;
+            if (s.automated)
+            {
+                const int block = start / blockSamples;
+                for (auto& l : lines)
+                {
+                    l.pan = -1.0f + 0.01f * (float)(block % 200);
+                    l.lowCut = 2.0f + 0.01f * (float)(block % 100);
+                }
+            }
+            engine.beginBlock (globals, lines, s.topology);
             engine.process (channels, 2, 2, 2, blockSamples);
         }
         const auto cpuEnd = std::clock();
         const auto wallEnd = std::chrono::steady_clock::now();
-        best.wall = std::min (best.wall, std::chrono::duration<double> (wallEnd - wallStart).count() / seconds);
-        best.cpu = std::min (best.cpu, (double) (cpuEnd - cpuStart) / CLOCKS_PER_SEC / seconds);
+        best.wall =
+            std::min (best.wall, std::chrono::duration<double> (wallEnd - wallStart).count() / seconds);
+        best.cpu = std::min (best.cpu, (double)(cpuEnd - cpuStart) / CLOCKS_PER_SEC / seconds);
     }
     return best;
 }
@@ -152,8 +174,8 @@ int main (int argc, char** argv)
     // "--fast-only" skips the reference (handy under a profiler).
     const bool fastOnly = argc > 1 && std::string (argv[1]) == "--fast-only";
     std::printf ("Ostrel Delay engine benchmark: %.0f Hz stereo, block %d, best of several runs;\n"
-                 "times per second of audio (cpu: process CPU time, wall: std::chrono steady clock)\n\n", sampleRateHz,
-                 blockSamples);
+                 "times per second of audio (cpu: process CPU time, wall: std::chrono steady clock)\n\n",
+                 sampleRateHz, blockSamples);
     std::printf ("%-48s | %-27s | %-27s | %s\n", "", "fast engine", "plain reference", "");
     std::printf ("%-48s | %8s %8s %9s | %8s %8s %9s | %s\n", "scenario", "cpu ms/s", "wall", "x realtime",
                  "cpu ms/s", "wall", "x realtime", "speedup");
@@ -162,22 +184,28 @@ int main (int argc, char** argv)
     globals.mixPercent = 50.0f;
     const auto referenceGlobals = toReference (globals);
 
-    for (const auto& s : { allLines(), tapGroup(), serialChain(), allOff() })
+    for (const auto& s : {allLines(), tapGroup(), serialChain(), allOff(), automatedLines()})
     {
         const auto fast = timePerAudioSecond<OstrelDelayEngine> (s, globals, 1.0, 30);
-        const auto reference = fastOnly ? Timing {} : timePerAudioSecond<Reference::Engine> (s, referenceGlobals, 0.5, 10);
-        std::printf ("%-48s | %8.3f %8.3f %9.0fx | %8.3f %8.3f %9.0fx | %6.1fx\n", s.name.c_str(), fast.cpu * 1000.0,
-                     fast.wall * 1000.0, 1.0 / fast.cpu, reference.cpu * 1000.0, reference.wall * 1000.0,
-                     1.0 / reference.cpu, reference.cpu / fast.cpu);
+        if (fastOnly)
+        {
+            std::printf ("%-48s | %8.3f %8.3f %9.0fx |\n", s.name.c_str(), fast.cpu * 1000.0,
+                         fast.wall * 1000.0, 1.0 / fast.cpu);
+            continue;
+        }
+        const auto reference = timePerAudioSecond<Reference::Engine> (s, referenceGlobals, 0.5, 10);
+        std::printf ("%-48s | %8.3f %8.3f %9.0fx | %8.3f %8.3f %9.0fx | %6.1fx\n", s.name.c_str(),
+                     fast.cpu * 1000.0, fast.wall * 1000.0, 1.0 / fast.cpu, reference.cpu * 1000.0,
+                     reference.wall * 1000.0, 1.0 / reference.cpu, reference.cpu / fast.cpu);
     }
 
     std::printf ("\nMemory held per instance:\n");
-    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    for (double rate : {44100.0, 48000.0, 96000.0})
     {
         OstrelDelayEngine engine;
         engine.prepare (rate);
         std::printf ("  %6.0f Hz: %8.2f MiB (%d samples per voice, 16 voices)\n", rate,
-                     (double) engine.getHeldMemoryBytes() / (1024.0 * 1024.0), engine.getLineBufferLength());
+                     (double)engine.getHeldMemoryBytes() / (1024.0 * 1024.0), engine.getLineBufferLength());
     }
     return 0;
 }

@@ -10,12 +10,12 @@ using namespace OstrelDsp;
 void DelayLineVoice::prepare (double newSampleRate, int32_t lineIndex)
 {
     sampleRate = std::max (newSampleRate, minSampleRateHz);
-    sampleRateF = (float) sampleRate;
+    sampleRateF = (float)sampleRate;
     memory.allocate (delayBufferLength (sampleRate));
-    startPhase = (float) ((double) lineIndex * 0.125 * twoPi);
+    startPhase = (float)((double)lineIndex * 0.125 * twoPi);
 
     const auto steps = rampSteps (sampleRate, lineRampSeconds);
-    for (auto* value : { &time, &feedback, &level, &pan, &modRate, &modDepth, &lowCut, &highCut, &tap })
+    for (auto* value : {&time, &feedback, &level, &pan, &modRate, &modDepth, &lowCut, &highCut, &tap})
     {
         value->setRampLength (steps);
         value->jump();
@@ -58,11 +58,11 @@ void DelayLineVoice::setParameters (const DelayLineParameters& p) noexcept
     }
 
     phaseReverse = p.phaseReverse;
-    wave = std::clamp (p.wave, (int32_t) 0, (int32_t) 3);
+    wave = std::clamp (p.wave, (int32_t)0, (int32_t)3);
 
-    const float targets[] = { p.timeMs, p.feedback, levelTarget, p.pan, p.modRateHz, p.modDepthMs,
-                              p.lowCut, p.highCut, p.tap };
-    SmoothedValue* values[] = { &time, &feedback, &level, &pan, &modRate, &modDepth, &lowCut, &highCut, &tap };
+    const float targets[] = {p.timeMs,     p.feedback, levelTarget, p.pan, p.modRateHz,
+                             p.modDepthMs, p.lowCut,   p.highCut,   p.tap};
+    SmoothedValue* values[] = {&time, &feedback, &level, &pan, &modRate, &modDepth, &lowCut, &highCut, &tap};
     for (int i = 0; i < 9; ++i)
     {
         if (snapOnNextUpdate)
@@ -71,6 +71,16 @@ void DelayLineVoice::setParameters (const DelayLineParameters& p) noexcept
             values[i]->setTarget (targets[i]);
     }
     snapOnNextUpdate = false;
+}
+
+bool DelayLineVoice::describeSteadyModulation (PhaseRun& run, float* phaseOut) noexcept
+{
+    if (!isRunning() || modRate.isRamping())
+        return false;
+    run.phase = &phase;
+    run.increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+    run.out = phaseOut;
+    return true;
 }
 
 void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noexcept
@@ -84,7 +94,8 @@ void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noe
     float p = phase;
     if (!modRate.isRamping())
     {
-        const float increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+        const float increment =
+            phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
         for (int32_t i = 0; i < numSamples; ++i)
         {
             phaseOut[i] = p;
@@ -108,16 +119,16 @@ void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noe
 
 bool DelayLineVoice::anyRamping() const noexcept
 {
-    return time.isRamping() || feedback.isRamping() || level.isRamping() || pan.isRamping()
-           || modDepth.isRamping() || lowCut.isRamping() || highCut.isRamping() || tap.isRamping();
+    return time.isRamping() || feedback.isRamping() || level.isRamping() || pan.isRamping() ||
+           modDepth.isRamping() || lowCut.isRamping() || highCut.isRamping() || tap.isRamping();
 }
 
-bool DelayLineVoice::process (const float* input, const float* modPhase, const LineFactors& factors, float* left,
-                              float* right, float* send, int32_t numSamples) noexcept
+bool DelayLineVoice::process (const float* input, const float* modPhase, const LineFactors& factors,
+                              float* left, float* right, float* send, int32_t numSamples) noexcept
 {
     if (!isRunning())
     {
-        for (auto* value : { &time, &feedback, &level, &pan, &modDepth, &lowCut, &highCut, &tap })
+        for (auto* value : {&time, &feedback, &level, &pan, &modDepth, &lowCut, &highCut, &tap})
             value->skip (numSamples);
         return false;
     }
@@ -126,7 +137,7 @@ bool DelayLineVoice::process (const float* input, const float* modPhase, const L
     if (factors.stride == 0 && !anyRamping())
         runSteady (input, modPhase, factors, left, right, send, numSamples);
     else
-        run<false> (input, modPhase, factors, left, right, send, numSamples);
+        runRamping (input, modPhase, factors, left, right, send, numSamples);
     memory.noteWritten (numSamples);
     return true;
 }
@@ -137,7 +148,7 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
 {
     float* const buffer = memory.data();
     const int32_t length = memory.size();
-    const float maxDistance = (float) (length - 2);
+    const float maxDistance = (float)(length - 2);
     int32_t writeIndex = memory.writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
@@ -148,9 +159,9 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
     float timeMs = 0.0f, fb = 0.0f, usableDepth = 0.0f, lvl = 0.0f, tp = 0.0f;
     float lowAmount = 0.0f, highAmount = 0.0f;
 
-    auto deriveValues = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth, float smoothedLevel,
-                             float smoothedPan, float smoothedTap, float smoothedLowCut, float smoothedHighCut,
-                             int32_t factorIndex)
+    auto deriveValues = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth,
+                             float smoothedLevel, float smoothedPan, float smoothedTap, float smoothedLowCut,
+                             float smoothedHighCut, int32_t factorIndex)
     {
         timeMs = clampf (clampf (smoothedTime, minLineTimeMs, maxLineTimeMs) * factors.time[factorIndex],
                          minLineTimeMs, maxScaledTimeMs);
@@ -158,7 +169,8 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
         lvl = clampf (smoothedLevel, 0.0f, 1.0f);
         tp = clampf (smoothedTap, 0.0f, 1.0f);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
-        usableDepth = std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+        usableDepth =
+            std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
 
         const float pn = std::min (smoothedPan, 1.0f);
         if (pn != cachedPan)
@@ -199,8 +211,8 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
     if constexpr (constantValues)
     {
         deriveValues (time.getTargetValue(), feedback.getTargetValue(), modDepth.getTargetValue(),
-                      level.getTargetValue(), pan.getTargetValue(), tap.getTargetValue(), lowCut.getTargetValue(),
-                      highCut.getTargetValue(), 0);
+                      level.getTargetValue(), pan.getTargetValue(), tap.getTargetValue(),
+                      lowCut.getTargetValue(), highCut.getTargetValue(), 0);
         fixDistances();
     }
 
@@ -233,8 +245,9 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
             if (std::isfinite (tapDistance))
             {
                 const float clampedTap = std::min (tapDistance, maxDistance);
-                yt = (readOk && clampedTap == distance) ? y
-                                                         : DelayMemory::read (buffer, length, writeIndex, clampedTap);
+                yt = (readOk && clampedTap == distance)
+                         ? y
+                         : DelayMemory::read (buffer, length, writeIndex, clampedTap);
             }
         }
         else
@@ -289,19 +302,21 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
 // Nothing ramps: every value but the modulation is fixed. The work splits into simple
 // loops: modulation and read positions (no memory access, vectorisable), then the reads
 // with the feedback loop and its filters, then the outputs.
-void DelayLineVoice::runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left,
-                                float* right, float* send, int32_t numSamples) noexcept
+void DelayLineVoice::runSteady (const float* input, const float* modPhase, const LineFactors& factors,
+                                float* left, float* right, float* send, int32_t numSamples) noexcept
 {
     constexpr int32_t maxStretch = 256;
 
     const float rate = sampleRateF;
-    const float timeMs = clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0],
-                                 minLineTimeMs, maxScaledTimeMs);
+    const float timeMs =
+        clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0], minLineTimeMs,
+                maxScaledTimeMs);
     const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     const float lvl = clampf (level.getTargetValue(), 0.0f, 1.0f);
     const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
     const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
-    const float usableDepth = std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+    const float usableDepth =
+        std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
     if (!std::isfinite (timeMs) || !std::isfinite (usableDepth) || !std::isfinite (tp))
     {
         run<true> (input, modPhase, factors, left, right, send, numSamples);
@@ -338,7 +353,7 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
 
     float* const buffer = memory.data();
     const int32_t length = memory.size();
-    const float maxDistance = (float) (length - 2);
+    const float maxDistance = (float)(length - 2);
     const int32_t waveIndex = wave;
     const bool modulated = usableDepth > 0.0f;
 
@@ -352,17 +367,15 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
     float fullFraction[maxStretch], tapFraction[maxStretch], valid[maxStretch];
     float heard[maxStretch];
 
-    // Position `distance` behind writeIndex + j, split into index and fraction as
+    // Position `distance` behind a write position, split into index and fraction as
     // DelayMemory::read does.
     auto locate = [length] (int32_t writePosition, float distance, int32_t& index, float& fraction)
     {
-        const int32_t whole = (int32_t) distance;
-        const float part = distance - (float) whole;
+        const int32_t whole = (int32_t)distance;
+        const float part = distance - (float)whole;
         const bool between = part > 0.0f;
-        int32_t i = writePosition - whole - (between ? 1 : 0);
-        i += i < 0 ? length : 0;
-        i -= i >= length ? length : 0;
-        index = i;
+        const int32_t i = writePosition - whole - (between ? 1 : 0);
+        index = i < 0 ? i + length : i;
         fraction = between ? 1.0f - part : 0.0f;
     };
 
@@ -385,25 +398,32 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
                 for (int32_t j = 0; j < n; ++j)
                     modulation[j] = modulationValue (waveIndex, phases[j]);
 
+            int32_t position = writeIndex;
             for (int32_t j = 0; j < n; ++j)
             {
-                const float d = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+                const float d = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
+                                0.001f * rate;
                 const bool ok = std::isfinite (d);
                 valid[j] = ok ? 1.0f : 0.0f;
-                locate (writeIndex + j, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
+                locate (position, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
                 if (!tapIsFull)
-                    locate (writeIndex + j, ok ? std::min (std::max (tp * d, 1.0f), maxDistance) : 1.0f, tapIndex[j],
-                            tapFraction[j]);
+                    locate (position, ok ? std::min (std::max (tp * d, 1.0f), maxDistance) : 1.0f,
+                            tapIndex[j], tapFraction[j]);
+                if (++position == length)
+                    position = 0;
             }
         }
         else
         {
+            int32_t position = writeIndex;
             for (int32_t j = 0; j < n; ++j)
             {
                 valid[j] = 1.0f;
-                locate (writeIndex + j, fixedDistance, fullIndex[j], fullFraction[j]);
+                locate (position, fixedDistance, fullIndex[j], fullFraction[j]);
                 if (!tapIsFull)
-                    locate (writeIndex + j, fixedTapDistance, tapIndex[j], tapFraction[j]);
+                    locate (position, fixedTapDistance, tapIndex[j], tapFraction[j]);
+                if (++position == length)
+                    position = 0;
             }
         }
 
@@ -462,4 +482,144 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
     memory.writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
+}
+
+// Some value ramps: the per-sample values are worked out first for the whole stretch
+// (filter coefficients and pan gains only where their value moved), then the same three
+// loops as the steady case run over them.
+void DelayLineVoice::runRamping (const float* input, const float* modPhase, const LineFactors& factors,
+                                 float* left, float* right, float* send, int32_t numSamples) noexcept
+{
+    constexpr int32_t maxStretch = 256;
+    if (numSamples > maxStretch)
+    {
+        run<false> (input, modPhase, factors, left, right, send, numSamples);
+        return;
+    }
+
+    float timeMs[maxStretch], fb[maxStretch], usable[maxStretch], lvl[maxStretch], tp[maxStretch];
+    float gainLeft[maxStretch], gainRight[maxStretch], lowC[maxStretch], highC[maxStretch];
+    bool anyModulated = false;
+    const int32_t stride = factors.stride;
+
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const float st = time.getNextValue();
+        const float sf = feedback.getNextValue();
+        const float sl = level.getNextValue();
+        const float sp = pan.getNextValue();
+        const float sd = modDepth.getNextValue();
+        const float slc = lowCut.getNextValue();
+        const float shc = highCut.getNextValue();
+        const float stp = tap.getNextValue();
+
+        const float t = clampf (clampf (st, minLineTimeMs, maxLineTimeMs) * factors.time[i * stride],
+                                minLineTimeMs, maxScaledTimeMs);
+        const float depth = clampf (sd, 0.0f, maxModDepthMs) * factors.depthScale[i * stride];
+        const float u = std::max (std::min (depth, std::min (t - 1.0f, maxModulatedTimeMs - t)), 0.0f);
+        timeMs[i] = t;
+        usable[i] = u;
+        fb[i] = clampf (sf * factors.feedback[i * stride], 0.0f, maxFeedback);
+        lvl[i] = clampf (sl, 0.0f, 1.0f);
+        tp[i] = clampf (stp, 0.0f, 1.0f);
+        anyModulated = anyModulated || u > 0.0f;
+
+        const float pn = std::min (sp, 1.0f);
+        if (pn != cachedPan)
+        {
+            cachedPan = pn;
+            const auto gains = panGains (pn);
+            panLeft = gains.left;
+            panRight = gains.right;
+        }
+        gainLeft[i] = panLeft;
+        gainRight[i] = panRight;
+
+        if (slc > filterOffAmount && slc != cachedLowCutAmount)
+        {
+            cachedLowCutAmount = slc;
+            lowCutCoefficientValue = lowCutCoefficient (slc, sampleRate);
+        }
+        lowC[i] = slc > filterOffAmount ? lowCutCoefficientValue : -1.0f; // -1: filter off
+        if (shc > filterOffAmount && shc != cachedHighCutAmount)
+        {
+            cachedHighCutAmount = shc;
+            highCutCoefficientValue = highCutCoefficient (shc, sampleRate);
+        }
+        highC[i] = shc > filterOffAmount ? highCutCoefficientValue : -1.0f;
+    }
+
+    float* const buffer = memory.data();
+    const int32_t length = memory.size();
+    const float maxDistance = (float)(length - 2);
+    const float rate = sampleRateF;
+
+    float modulation[maxStretch];
+    if (anyModulated)
+    {
+        if (wave == 0)
+            sinOfPhases (modPhase, modulation, numSamples);
+        else
+            for (int32_t i = 0; i < numSamples; ++i)
+                modulation[i] = modulationValue (wave, modPhase[i]);
+    }
+
+    int32_t writeIndex = memory.writeIndex;
+    float lowState = lowCutState;
+    float highState = highCutState;
+    float heard[maxStretch];
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        // m x 0 + time is exactly time, so unmodulated samples skip the modulation.
+        const float ms = usable[i] > 0.0f ? modulation[i] * usable[i] + timeMs[i] : timeMs[i];
+        const float d = clampf (ms, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        float y = 0.0f, yt = 0.0f;
+        if (std::isfinite (d))
+        {
+            const float distance = clampf (d, 1.0f, maxDistance);
+            y = DelayMemory::read (buffer, length, writeIndex, distance);
+            const float tapDistance = std::max (tp[i] * d, 1.0f);
+            if (std::isfinite (tapDistance))
+            {
+                const float clampedTap = std::min (tapDistance, maxDistance);
+                yt = clampedTap == distance ? y : DelayMemory::read (buffer, length, writeIndex, clampedTap);
+            }
+        }
+        heard[i] = yt;
+
+        float w = clampf (y * fb[i] + input[i], -writeLimit, writeLimit);
+        if (lowC[i] >= 0.0f)
+        {
+            lowState += (w - lowState) * lowC[i];
+            w = w - lowState;
+        }
+        else
+        {
+            lowState = 0.0f;
+        }
+        if (highC[i] >= 0.0f)
+        {
+            highState += (w - highState) * highC[i];
+            w = highState;
+        }
+        else
+        {
+            highState = w;
+        }
+        buffer[writeIndex] = w;
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+    memory.writeIndex = writeIndex;
+    lowCutState = lowState;
+    highCutState = highState;
+
+    const bool reverse = phaseReverse;
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const float s = reverse ? -(lvl[i] * heard[i]) : lvl[i] * heard[i];
+        left[i] = s * gainLeft[i];
+        right[i] = s * gainRight[i];
+        send[i] = clampf (sendGain * s + input[i], -writeLimit, writeLimit);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "DelayLineParameters.h"
 #include "DelayMemory.h"
+#include "DspMath.h"
 #include "SmoothedValue.h"
 
 #include <cstdint>
@@ -23,6 +24,10 @@ public:
     // Advances the modulation of a line that is processed this block: writes the phase
     // at the start of every sample into phaseOut (when running) and moves on.
     void advanceModulation (float* phaseOut, int32_t numSamples) noexcept;
+    // When the voice runs with a steady modulation rate, describes its phase advance so
+    // the engine can run it together with others (advancePhases) instead of calling
+    // advanceModulation.
+    bool describeSteadyModulation (OstrelDsp::PhaseRun& run, float* phaseOut) noexcept;
 
     // Runs numSamples samples. modPhase holds the phase to modulate with per sample
     // (own or synchronised). Returns false (outputs untouched, meaning silence) when the
@@ -37,10 +42,12 @@ public:
 
 private:
     template <bool constantValues>
-    void run (const float* input, const float* modPhase, const LineFactors& factors, float* left, float* right,
-              float* send, int32_t numSamples) noexcept;
-    void runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left, float* right,
-                    float* send, int32_t numSamples) noexcept;
+    void run (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+              float* right, float* send, int32_t numSamples) noexcept;
+    void runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+                    float* right, float* send, int32_t numSamples) noexcept;
+    void runRamping (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+                     float* right, float* send, int32_t numSamples) noexcept;
     bool anyRamping() const noexcept;
 
     DelayMemory memory;

@@ -13,7 +13,7 @@ public:
     // Allocates; message thread only.
     void allocate (int32_t numSamples)
     {
-        samples.assign ((size_t) std::max (numSamples, 0), 0.0f);
+        samples.assign ((size_t)std::max (numSamples, 0), 0.0f);
         length = std::max (numSamples, 0);
         writeIndex = 0;
         dirtyStart = 0;
@@ -25,9 +25,9 @@ public:
         if (dirtyCount > 0)
         {
             const int32_t firstPart = std::min (dirtyCount, length - dirtyStart);
-            std::memset (samples.data() + dirtyStart, 0, sizeof (float) * (size_t) firstPart);
+            std::memset (samples.data() + dirtyStart, 0, sizeof (float) * (size_t)firstPart);
             if (dirtyCount > firstPart)
-                std::memset (samples.data(), 0, sizeof (float) * (size_t) (dirtyCount - firstPart));
+                std::memset (samples.data(), 0, sizeof (float) * (size_t)(dirtyCount - firstPart));
         }
         dirtyStart = writeIndex;
         dirtyCount = 0;
@@ -41,7 +41,10 @@ public:
     }
 
     // Called after numSamples consecutive writes starting at the old write index.
-    void noteWritten (int32_t numSamples) noexcept { dirtyCount = std::min (length, dirtyCount + numSamples); }
+    void noteWritten (int32_t numSamples) noexcept
+    {
+        dirtyCount = std::min (length, dirtyCount + numSamples);
+    }
 
     void wrapWriteIndex() noexcept
     {
@@ -54,8 +57,8 @@ public:
     // for an 8-second delay.
     static float read (const float* data, int32_t length, int32_t writeIndex, float distance) noexcept
     {
-        const int32_t whole = (int32_t) distance;
-        const float part = distance - (float) whole;
+        const int32_t whole = (int32_t)distance;
+        const float part = distance - (float)whole;
         int32_t index = writeIndex - whole;
         float fraction = 0.0f;
         if (part > 0.0f)
@@ -70,44 +73,6 @@ public:
             next = 0;
         const float a = data[index];
         return a + fraction * (data[next] - a);
-    }
-
-    // Reads numSamples consecutive samples at a fixed distance: sample j is read as
-    // read (data, length, writeIndex + j, distance) would.
-    static void readRun (const float* data, int32_t length, int32_t writeIndex, float distance, float* out,
-                         int32_t numSamples) noexcept
-    {
-        const int32_t whole = (int32_t) distance;
-        const float part = distance - (float) whole;
-        int32_t index = writeIndex - whole;
-        float fraction = 0.0f;
-        if (part > 0.0f)
-        {
-            --index;
-            fraction = 1.0f - part;
-        }
-        if (index < 0)
-            index += length;
-        if (index >= length)
-            index -= length;
-
-        int32_t j = 0;
-        while (j < numSamples)
-        {
-            // Stretch where both neighbours lie before the end of the memory.
-            const int32_t span = std::min (numSamples - j, length - 1 - index);
-            const float* a = data + index;
-            for (int32_t k = 0; k < span; ++k)
-                out[j + k] = a[k] + fraction * (a[k + 1] - a[k]);
-            j += span;
-            index += span;
-            if (j < numSamples) // index is the last sample; its neighbour is the first
-            {
-                out[j] = data[index] + fraction * (data[0] - data[index]);
-                ++j;
-                index = 0;
-            }
-        }
     }
 
     float* data() noexcept { return samples.data(); }

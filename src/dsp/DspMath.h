@@ -9,9 +9,9 @@ namespace OstrelDsp
 {
 inline constexpr double pi = 3.14159265358979323846264338327950288;
 inline constexpr double twoPi = 2.0 * pi;
-inline constexpr float twoPiF = (float) twoPi;
+inline constexpr float twoPiF = (float)twoPi;
 
-inline constexpr double bufferLengthMs = 8200.0;   // longest modulated delay plus headroom
+inline constexpr double bufferLengthMs = 8200.0; // longest modulated delay plus headroom
 inline constexpr int32_t bufferGuardSamples = 8;
 inline constexpr double lineRampSeconds = 0.035;
 inline constexpr double globalRampSeconds = 0.025;
@@ -32,33 +32,58 @@ inline constexpr int32_t numLines = 8;
 
 inline int32_t delayBufferLength (double sampleRate)
 {
-    return (int32_t) std::ceil (sampleRate * bufferLengthMs * 0.001) + bufferGuardSamples;
+    return (int32_t)std::ceil (sampleRate * bufferLengthMs * 0.001) + bufferGuardSamples;
 }
 
 inline int32_t rampSteps (double sampleRate, double rampSeconds)
 {
-    return (int32_t) std::floor (sampleRate * rampSeconds);
+    return (int32_t)std::floor (sampleRate * rampSeconds);
 }
 
-inline float clampf (float v, float lo, float hi) { return std::min (std::max (v, lo), hi); }
-
-// One-pole coefficient (1 - a) for a corner in Hz.
-inline float onePoleCoefficient (double cornerHz, double sampleRate)
+inline float clampf (float v, float lo, float hi)
 {
-    return (float) (1.0 - std::exp (-twoPi * cornerHz / sampleRate));
+    return std::min (std::max (v, lo), hi);
 }
 
-// Low cut: 20 Hz at amount 0 rising to 1000 Hz at amount 10.
+// One-pole coefficient (1 - a), a = exp(-2 pi corner / rate). Recomputed every sample
+// while a filter amount ramps, so it avoids the slow library expm1: for small arguments
+// (low corners, where a is close to 1 and 1 - a would lose digits) a short series, else
+// 1 - exp directly.
+inline float onePoleCoefficient (float cornerHz, double sampleRate)
+{
+    const double x = twoPi / sampleRate * (double)cornerHz;
+    if (x < 0.5)
+    {
+        // 1 - e^-x = x - x^2/2! + x^3/3! - ...; the first omitted term is below 2e-11.
+        return (
+            float)(x *
+                   (1.0 +
+                    x * (-1.0 / 2.0 +
+                         x * (1.0 / 6.0 +
+                              x * (-1.0 / 24.0 +
+                                   x * (1.0 / 120.0 +
+                                        x * (-1.0 / 720.0 +
+                                             x * (1.0 / 5040.0 +
+                                                  x * (-1.0 / 40320.0 +
+                                                       x * (1.0 / 362880.0 + x * (-1.0 / 3628800.0)))))))))));
+    }
+    return (float)(1.0 - (double)std::exp ((float)-x));
+}
+
+inline constexpr float lnFifty = 3.9120230054281460f;         // ln 50
+inline constexpr float lnOneTwentieth = -2.9957322735539909f; // ln 0.05
+
+// Low cut: 20 Hz at amount 0 rising to 1000 Hz at amount 10 (20 x 50^(amount / 10)).
 inline float lowCutCoefficient (float amount, double sampleRate)
 {
-    const double corner = 20.0 * std::pow (50.0, (double) std::min (amount * 0.1f, 1.0f));
+    const float corner = 20.0f * std::exp (lnFifty * std::min (amount * 0.1f, 1.0f));
     return onePoleCoefficient (corner, sampleRate);
 }
 
-// High cut: 20 kHz at amount 0 falling to 1000 Hz at amount 10.
+// High cut: 20 kHz at amount 0 falling to 1000 Hz at amount 10 (20000 x 0.05^(amount / 10)).
 inline float highCutCoefficient (float amount, double sampleRate)
 {
-    const double corner = 20000.0 * std::pow (0.05, (double) std::min (amount * 0.1f, 1.0f));
+    const float corner = 20000.0f * std::exp (lnOneTwentieth * std::min (amount * 0.1f, 1.0f));
     return onePoleCoefficient (corner, sampleRate);
 }
 
@@ -68,11 +93,57 @@ struct PanGains
     float right = 0.0f;
 };
 
+// sin and cos of a single-precision angle, evaluated in double (reduction by pi/2 and
+// Taylor polynomials) and rounded once; cheap enough for every sample of a pan ramp.
+inline void sinCos (float angle, float& sine, float& cosine)
+{
+    const double x = (double)angle;
+    const double quadrant = std::floor (x * (2.0 / pi) + 0.5);
+    const double r = x - quadrant * (pi * 0.5);
+    const double r2 = r * r;
+    const double s =
+        r * (1.0 + r2 * (-1.0 / 6.0 +
+                         r2 * (1.0 / 120.0 +
+                               r2 * (-1.0 / 5040.0 +
+                                     r2 * (1.0 / 362880.0 + r2 * (-1.0 / 39916800.0 +
+                                                                  r2 * (1.0 / 6227020800.0 +
+                                                                        r2 * (-1.0 / 1307674368000.0))))))));
+    const double c =
+        1.0 +
+        r2 * (-0.5 + r2 * (1.0 / 24.0 +
+                           r2 * (-1.0 / 720.0 +
+                                 r2 * (1.0 / 40320.0 + r2 * (-1.0 / 3628800.0 +
+                                                             r2 * (1.0 / 479001600.0 +
+                                                                   r2 * (-1.0 / 87178291200.0 +
+                                                                         r2 * (1.0 / 20922789888000.0))))))));
+    switch ((int32_t)quadrant & 3)
+    {
+    case 0:
+        sine = (float)s;
+        cosine = (float)c;
+        break;
+    case 1:
+        sine = (float)c;
+        cosine = (float)-s;
+        break;
+    case 2:
+        sine = (float)-s;
+        cosine = (float)-c;
+        break;
+    default:
+        sine = (float)-c;
+        cosine = (float)s;
+        break;
+    }
+}
+
 // Equal-power pan; pan below -1 counts as hard left.
 inline PanGains panGains (float pan)
 {
-    const float theta = pan < -1.0f ? 0.0f : (pan + 1.0f) * (float) (pi * 0.25);
-    return { (float) std::cos ((double) theta), (float) std::sin ((double) theta) };
+    const float theta = pan < -1.0f ? 0.0f : (pan + 1.0f) * (float)(pi * 0.25);
+    PanGains gains;
+    sinCos (theta, gains.right, gains.left);
+    return gains;
 }
 
 // sin of a single-precision angle, evaluated in double and rounded once, so it agrees
@@ -80,25 +151,34 @@ inline PanGains panGains (float pan)
 // few cycles, so a plain double reduction by pi/2 is exact enough.
 inline float sinOfPhase (float phase)
 {
-    const double x = (double) phase;
+    const double x = (double)phase;
     const double quadrant = std::floor (x * (2.0 / pi) + 0.5);
     const double r = x - quadrant * (pi * 0.5);
     const double r2 = r * r;
-    const int32_t q = (int32_t) quadrant & 3;
+    const int32_t q = (int32_t)quadrant & 3;
     double v;
     if ((q & 1) == 0)
     {
         // sin(r), Taylor to r^15: truncation below 1e-16 on |r| <= pi/4
-        v = r * (1.0 + r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0
-              + r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0))))))));
+        v = r * (1.0 + r2 * (-1.0 / 6.0 +
+                             r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 +
+                                                       r2 * (1.0 / 362880.0 +
+                                                             r2 * (-1.0 / 39916800.0 +
+                                                                   r2 * (1.0 / 6227020800.0 +
+                                                                         r2 * (-1.0 / 1307674368000.0))))))));
     }
     else
     {
-        v = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24.0 + r2 * (-1.0 / 720.0 + r2 * (1.0 / 40320.0
-              + r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0 + r2 * (-1.0 / 87178291200.0
-              + r2 * (1.0 / 20922789888000.0))))))));
+        v = 1.0 +
+            r2 * (-0.5 +
+                  r2 * (1.0 / 24.0 +
+                        r2 * (-1.0 / 720.0 +
+                              r2 * (1.0 / 40320.0 +
+                                    r2 * (-1.0 / 3628800.0 + r2 * (1.0 / 479001600.0 +
+                                                                   r2 * (-1.0 / 87178291200.0 +
+                                                                         r2 * (1.0 / 20922789888000.0))))))));
     }
-    return (float) (q >= 2 ? -v : v);
+    return (float)(q >= 2 ? -v : v);
 }
 
 // sin for a run of phases in [0, 2*pi), branch-free so the compiler can vectorise it;
@@ -108,16 +188,28 @@ inline void sinOfPhases (const float* phases, float* out, int32_t numSamples)
 {
     for (int32_t i = 0; i < numSamples; ++i)
     {
-        const double x = (double) phases[i];
-        const int32_t k = (int32_t) (x * (1.0 / pi) + 0.5);
-        const double r = x - (double) k * pi;
+        const double x = (double)phases[i];
+        const int32_t k = (int32_t)(x * (1.0 / pi) + 0.5);
+        const double r = x - (double)k * pi;
         const double r2 = r * r;
-        const double v = r * (1.0 + r2 * (-1.0 / 6.0 + r2 * (1.0 / 120.0 + r2 * (-1.0 / 5040.0 + r2 * (1.0 / 362880.0
-                           + r2 * (-1.0 / 39916800.0 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0
-                           + r2 * (1.0 / 355687428096000.0 + r2 * (-1.0 / 121645100408832000.0
-                           + r2 * (1.0 / 51090942171709440000.0)))))))))));
-        const double sign = (double) (1 - 2 * (k & 1)); // odd multiples of pi flip the sign
-        out[i] = (float) (v * sign);
+        const double v =
+            r *
+            (1.0 +
+             r2 *
+                 (-1.0 / 6.0 +
+                  r2 *
+                      (1.0 / 120.0 +
+                       r2 *
+                           (-1.0 / 5040.0 +
+                            r2 * (1.0 / 362880.0 +
+                                  r2 * (-1.0 / 39916800.0 +
+                                        r2 * (1.0 / 6227020800.0 +
+                                              r2 * (-1.0 / 1307674368000.0 +
+                                                    r2 * (1.0 / 355687428096000.0 +
+                                                          r2 * (-1.0 / 121645100408832000.0 +
+                                                                r2 * (1.0 / 51090942171709440000.0)))))))))));
+        const double sign = (double)(1 - 2 * (k & 1)); // odd multiples of pi flip the sign
+        out[i] = (float)(v * sign);
     }
 }
 
@@ -126,17 +218,17 @@ inline float modulationValue (int32_t wave, float phase)
 {
     switch (wave)
     {
-        case 1:
-        {
-            const float p = phase / twoPiF;
-            return 4.0f * std::abs (p - std::floor (p + 0.5f)) - 1.0f;
-        }
-        case 2:
-            return 2.0f * (phase / twoPiF) - 1.0f;
-        case 3:
-            return 1.0f - 2.0f * (phase / twoPiF);
-        default:
-            return sinOfPhase (phase);
+    case 1:
+    {
+        const float p = phase / twoPiF;
+        return 4.0f * std::abs (p - std::floor (p + 0.5f)) - 1.0f;
+    }
+    case 2:
+        return 2.0f * (phase / twoPiF) - 1.0f;
+    case 3:
+        return 1.0f - 2.0f * (phase / twoPiF);
+    default:
+        return sinOfPhase (phase);
     }
 }
 
@@ -149,10 +241,47 @@ inline float wrapPhase (float phase)
     return phase;
 }
 
+// A modulation phase advancing by a fixed step per sample, written out sample by sample.
+struct PhaseRun
+{
+    float* phase = nullptr;
+    float increment = 0.0f;
+    float* out = nullptr;
+};
+
+// Advances several phases side by side: each is a chain of dependent additions, and
+// interleaving them lets those additions overlap.
+inline void advancePhases (PhaseRun* runs, int32_t count, int32_t numSamples)
+{
+    constexpr int32_t maxRuns = 16;
+    float p[maxRuns], step[maxRuns];
+    float* out[maxRuns];
+    count = std::min (count, maxRuns);
+    for (int32_t r = 0; r < count; ++r)
+    {
+        p[r] = *runs[r].phase;
+        step[r] = runs[r].increment;
+        out[r] = runs[r].out;
+    }
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        for (int32_t r = 0; r < count; ++r)
+        {
+            out[r][i] = p[r];
+            float q = p[r] + step[r];
+            while (q >= twoPiF)
+                q -= twoPiF;
+            p[r] = q;
+        }
+    }
+    for (int32_t r = 0; r < count; ++r)
+        *runs[r].phase = p[r];
+}
+
 // Per-sample phase step, computed in double so every caller gets the same float.
 inline float phaseIncrement (float rateHz, double sampleRate)
 {
-    return (float) ((double) rateHz * twoPi / sampleRate);
+    return (float)((double)rateHz * twoPi / sampleRate);
 }
 } // namespace OstrelDsp
 
@@ -161,24 +290,24 @@ namespace OstrelDsp
 // Time Scale percent to a delay-time factor: 25 % halves, 400 % gives 2.5.
 inline float timeScaleFactor (float percent)
 {
-    const double t = std::clamp ((double) percent, 25.0, 400.0);
+    const double t = std::clamp ((double)percent, 25.0, 400.0);
     if (t <= 100.0)
-        return (float) (0.5 + 0.5 * std::pow ((t - 25.0) / 75.0, 1.35));
-    return (float) (1.0 + 1.5 * std::pow ((t - 100.0) / 300.0, 1.35));
+        return (float)(0.5 + 0.5 * std::pow ((t - 25.0) / 75.0, 1.35));
+    return (float)(1.0 + 1.5 * std::pow ((t - 100.0) / 300.0, 1.35));
 }
 
 // Feedback Scale percent to a feedback factor: 0 % mutes the loop, 150 % gives 1.25.
 inline float feedbackScaleFactor (float percent)
 {
-    const double f = std::clamp ((double) percent, 0.0, 150.0);
+    const double f = std::clamp ((double)percent, 0.0, 150.0);
     if (f <= 100.0)
-        return (float) std::pow (f * 0.01, 0.85);
-    return (float) (1.0 + 0.25 * std::pow ((f - 100.0) / 50.0, 1.3));
+        return (float)std::pow (f * 0.01, 0.85);
+    return (float)(1.0 + 0.25 * std::pow ((f - 100.0) / 50.0, 1.3));
 }
 
 inline float decibelsToGain (float decibels)
 {
-    return decibels > -100.0f ? (float) std::pow (10.0, (double) decibels * 0.05) : 0.0f;
+    return decibels > -100.0f ? (float)std::pow (10.0, (double)decibels * 0.05) : 0.0f;
 }
 
 // Passes up to 1.5 untouched, then bends smoothly toward 2.5.

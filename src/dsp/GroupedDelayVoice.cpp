@@ -10,19 +10,19 @@ using namespace OstrelDsp;
 void GroupedDelayVoice::prepare (double newSampleRate, int32_t index)
 {
     sampleRate = std::max (newSampleRate, minSampleRateHz);
-    sampleRateF = (float) sampleRate;
+    sampleRateF = (float)sampleRate;
     memory.allocate (delayBufferLength (sampleRate));
-    startPhase = (float) ((double) index * 0.125 * twoPi);
+    startPhase = (float)((double)index * 0.125 * twoPi);
 
     const auto steps = rampSteps (sampleRate, lineRampSeconds);
-    for (auto* value : { &time, &feedback, &modRate, &modDepth, &lowCut, &highCut })
+    for (auto* value : {&time, &feedback, &modRate, &modDepth, &lowCut, &highCut})
     {
         value->setRampLength (steps);
         value->jump();
     }
     for (int32_t m = 0; m < numLines; ++m)
     {
-        for (auto* value : { &memberLevel[(size_t) m], &memberPan[(size_t) m], &memberTap[(size_t) m] })
+        for (auto* value : {&memberLevel[(size_t)m], &memberPan[(size_t)m], &memberTap[(size_t)m]})
         {
             value->setRampLength (steps);
             value->jump();
@@ -52,8 +52,8 @@ void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, num
     if (index < 0 || index >= numLines)
         return;
 
-    const auto s = topology.lines[(size_t) index].groupStart;
-    const auto e = topology.lines[(size_t) index].groupEnd;
+    const auto s = topology.lines[(size_t)index].groupStart;
+    const auto e = topology.lines[(size_t)index].groupEnd;
 
     // A new range is a new delay: start it empty and jump its values.
     if (s != groupStart || e != groupEnd)
@@ -70,8 +70,8 @@ void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, num
     if (s < 0 || s >= e || e >= numLines)
         return;
 
-    const auto& head = parameters[(size_t) s];
-    wave = std::clamp (head.wave, (int32_t) 0, (int32_t) 3);
+    const auto& head = parameters[(size_t)s];
+    wave = std::clamp (head.wave, (int32_t)0, (int32_t)3);
 
     const bool snap = snapOnNextUpdate;
     auto apply = [snap] (SmoothedValue& value, float target)
@@ -91,15 +91,25 @@ void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, num
 
     for (int32_t m = 0; m < numLines; ++m)
     {
-        const auto& record = parameters[(size_t) m];
+        const auto& record = parameters[(size_t)m];
         const bool isActive = s <= m && m <= e && record.enabled;
-        memberActive[(size_t) m] = isActive;
-        memberReverse[(size_t) m] = record.phaseReverse;
-        apply (memberLevel[(size_t) m], isActive ? std::clamp (record.level, 0.0f, 1.0f) : 0.0f);
-        apply (memberPan[(size_t) m], record.pan);
-        apply (memberTap[(size_t) m], record.tap);
+        memberActive[(size_t)m] = isActive;
+        memberReverse[(size_t)m] = record.phaseReverse;
+        apply (memberLevel[(size_t)m], isActive ? std::clamp (record.level, 0.0f, 1.0f) : 0.0f);
+        apply (memberPan[(size_t)m], record.pan);
+        apply (memberTap[(size_t)m], record.tap);
     }
     snapOnNextUpdate = false;
+}
+
+bool GroupedDelayVoice::describeSteadyModulation (PhaseRun& run, float* phaseOut) noexcept
+{
+    if (!isRunning() || modRate.isRamping())
+        return false;
+    run.phase = &phase;
+    run.increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+    run.out = phaseOut;
+    return true;
 }
 
 void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) noexcept
@@ -110,7 +120,8 @@ void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) 
     float p = phase;
     if (!modRate.isRamping())
     {
-        const float increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+        const float increment =
+            phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
         for (int32_t i = 0; i < numSamples; ++i)
         {
             phaseOut[i] = p;
@@ -134,12 +145,12 @@ void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) 
 
 bool GroupedDelayVoice::anyRamping() const noexcept
 {
-    if (time.isRamping() || feedback.isRamping() || modDepth.isRamping() || lowCut.isRamping()
-        || highCut.isRamping())
+    if (time.isRamping() || feedback.isRamping() || modDepth.isRamping() || lowCut.isRamping() ||
+        highCut.isRamping())
         return true;
     for (int32_t m = groupStart; m <= groupEnd; ++m)
-        if (memberLevel[(size_t) m].isRamping() || memberPan[(size_t) m].isRamping()
-            || memberTap[(size_t) m].isRamping())
+        if (memberLevel[(size_t)m].isRamping() || memberPan[(size_t)m].isRamping() ||
+            memberTap[(size_t)m].isRamping())
             return true;
     return false;
 }
@@ -153,7 +164,10 @@ bool GroupedDelayVoice::process (const float* input, const float* headPhase, con
 
     memory.wrapWriteIndex();
     if (factors.stride == 0 && !anyRamping())
-        run<true> (input, headPhase, memberPhase, factors, left, right, send, numSamples);
+    {
+        if (!runSteady (input, headPhase, memberPhase, factors, left, right, send, numSamples))
+            run<true> (input, headPhase, memberPhase, factors, left, right, send, numSamples);
+    }
     else
         run<false> (input, headPhase, memberPhase, factors, left, right, send, numSamples);
     memory.noteWritten (numSamples);
@@ -167,7 +181,7 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
 {
     float* const buffer = memory.data();
     const int32_t length = memory.size();
-    const float maxDistance = (float) (length - 2);
+    const float maxDistance = (float)(length - 2);
     int32_t writeIndex = memory.writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
@@ -179,14 +193,15 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
     float timeMs = 0.0f, fb = 0.0f, usableDepth = 0.0f, lowAmount = 0.0f, highAmount = 0.0f;
     std::array<float, numLines> memberLevelValue{}, memberTapValue{};
 
-    auto deriveHead = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth, float smoothedLowCut,
-                           float smoothedHighCut, int32_t factorIndex)
+    auto deriveHead = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth,
+                           float smoothedLowCut, float smoothedHighCut, int32_t factorIndex)
     {
         timeMs = clampf (clampf (smoothedTime, minLineTimeMs, maxLineTimeMs) * factors.time[factorIndex],
                          minLineTimeMs, maxScaledTimeMs);
         fb = clampf (smoothedFeedback * factors.feedback[factorIndex], 0.0f, maxFeedback);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
-        usableDepth = std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+        usableDepth =
+            std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
         lowAmount = smoothedLowCut;
         if (lowAmount > filterOffAmount && lowAmount != cachedLowCutAmount)
         {
@@ -203,15 +218,15 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
 
     auto deriveMember = [&] (int32_t m, float smoothedLevel, float smoothedPan, float smoothedTap)
     {
-        memberLevelValue[(size_t) m] = clampf (smoothedLevel, 0.0f, 1.0f);
-        memberTapValue[(size_t) m] = clampf (smoothedTap, 0.0f, 1.0f);
+        memberLevelValue[(size_t)m] = clampf (smoothedLevel, 0.0f, 1.0f);
+        memberTapValue[(size_t)m] = clampf (smoothedTap, 0.0f, 1.0f);
         const float pn = std::min (smoothedPan, 1.0f);
-        if (pn != cachedMemberPan[(size_t) m])
+        if (pn != cachedMemberPan[(size_t)m])
         {
-            cachedMemberPan[(size_t) m] = pn;
+            cachedMemberPan[(size_t)m] = pn;
             const auto gains = panGains (pn);
-            memberPanLeft[(size_t) m] = gains.left;
-            memberPanRight[(size_t) m] = gains.right;
+            memberPanLeft[(size_t)m] = gains.left;
+            memberPanRight[(size_t)m] = gains.right;
         }
     };
 
@@ -220,8 +235,8 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         deriveHead (time.getTargetValue(), feedback.getTargetValue(), modDepth.getTargetValue(),
                     lowCut.getTargetValue(), highCut.getTargetValue(), 0);
         for (int32_t m = first; m <= last; ++m)
-            deriveMember (m, memberLevel[(size_t) m].getTargetValue(), memberPan[(size_t) m].getTargetValue(),
-                          memberTap[(size_t) m].getTargetValue());
+            deriveMember (m, memberLevel[(size_t)m].getTargetValue(), memberPan[(size_t)m].getTargetValue(),
+                          memberTap[(size_t)m].getTargetValue());
     }
 
     auto readAt = [&] (float distance) // distance already raised to at least 1
@@ -244,15 +259,17 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         }
 
         const bool modulated = usableDepth > 0.0f;
-        const float headMs = modulated ? modulationValue (waveIndex, headPhase[i]) * usableDepth + timeMs : timeMs;
+        const float headMs =
+            modulated ? modulationValue (waveIndex, headPhase[i]) * usableDepth + timeMs : timeMs;
         const float d = clampf (headMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
-        const float y = std::isfinite (d) ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
-                                          : 0.0f;
+        const float y = std::isfinite (d)
+                            ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
+                            : 0.0f;
         const float x = input[i];
 
         for (int32_t m = first; m <= last; ++m)
         {
-            const auto mi = (size_t) m;
+            const auto mi = (size_t)m;
             if constexpr (!constantValues)
             {
                 const float sl = memberLevel[mi].getNextValue();
@@ -266,8 +283,8 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
             float memberDelay = d;
             if (modulated && memberPhase[mi] != nullptr)
                 memberDelay = clampf (modulationValue (waveIndex, memberPhase[mi][i]) * usableDepth + timeMs,
-                                      minLineTimeMs, maxReadTimeMs)
-                              * 0.001f * rate;
+                                      minLineTimeMs, maxReadTimeMs) *
+                              0.001f * rate;
             const float ym = readAt (std::max (memberDelay * memberTapValue[mi], 1.0f));
 
             float s = memberLevelValue[mi] * ym;
@@ -305,4 +322,178 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
     memory.writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
+}
+
+// Nothing ramps. When every tap reaches further back than the stretch is long, the taps
+// only hear samples written before the stretch, so each member can be run over the whole
+// stretch on its own, followed by the shared feedback loop. Returns false (doing nothing)
+// when a tap is too short for that.
+bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
+                                   const float* const* memberPhase, const LineFactors& factors,
+                                   float* const* left, float* const* right, float* const* send,
+                                   int32_t numSamples) noexcept
+{
+    constexpr int32_t maxStretch = 256;
+    if (numSamples > maxStretch)
+        return false;
+
+    const float rate = sampleRateF;
+    const float timeMs =
+        clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0], minLineTimeMs,
+                maxScaledTimeMs);
+    const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
+    const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
+    const float usableDepth =
+        std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+    if (!std::isfinite (timeMs) || !std::isfinite (usableDepth))
+        return false;
+
+    // Shortest distance any tap can read at, with a margin for rounding.
+    const float shortestDelay = clampf (timeMs - usableDepth, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+    for (int32_t m = groupStart; m <= groupEnd; ++m)
+    {
+        if (!memberActive[(size_t)m])
+            continue;
+        const float tp = clampf (memberTap[(size_t)m].getTargetValue(), 0.0f, 1.0f);
+        if (!(std::max (tp * shortestDelay, 1.0f) * 0.999f - 2.0f > (float)(numSamples + 1)))
+            return false;
+    }
+
+    const float lowAmount = lowCut.getTargetValue();
+    const bool lowOn = lowAmount > filterOffAmount;
+    if (lowOn && lowAmount != cachedLowCutAmount)
+    {
+        cachedLowCutAmount = lowAmount;
+        lowCutCoefficientValue = lowCutCoefficient (lowAmount, sampleRate);
+    }
+    const float highAmount = highCut.getTargetValue();
+    const bool highOn = highAmount > filterOffAmount;
+    if (highOn && highAmount != cachedHighCutAmount)
+    {
+        cachedHighCutAmount = highAmount;
+        highCutCoefficientValue = highCutCoefficient (highAmount, sampleRate);
+    }
+
+    float* const buffer = memory.data();
+    const int32_t length = memory.size();
+    const float maxDistance = (float)(length - 2);
+    const bool modulated = usableDepth > 0.0f;
+
+    // Head delay per sample.
+    float headDelay[maxStretch];
+    if (modulated)
+    {
+        float modulation[maxStretch];
+        if (wave == 0)
+            sinOfPhases (headPhase, modulation, numSamples);
+        else
+            for (int32_t i = 0; i < numSamples; ++i)
+                modulation[i] = modulationValue (wave, headPhase[i]);
+        for (int32_t i = 0; i < numSamples; ++i)
+            headDelay[i] =
+                clampf (modulation[i] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+    }
+    else
+    {
+        const float d = clampf (timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        std::fill (headDelay, headDelay + numSamples, d);
+    }
+
+    // Every active member over the whole stretch.
+    const int32_t startIndex = memory.writeIndex;
+    for (int32_t m = groupStart; m <= groupEnd; ++m)
+    {
+        const auto mi = (size_t)m;
+        if (!memberActive[mi])
+            continue;
+        const float lvl = clampf (memberLevel[mi].getTargetValue(), 0.0f, 1.0f);
+        const float tp = clampf (memberTap[mi].getTargetValue(), 0.0f, 1.0f);
+        const float pn = std::min (memberPan[mi].getTargetValue(), 1.0f);
+        if (pn != cachedMemberPan[mi])
+        {
+            cachedMemberPan[mi] = pn;
+            const auto gains = panGains (pn);
+            memberPanLeft[mi] = gains.left;
+            memberPanRight[mi] = gains.right;
+        }
+        const float gainLeft = memberPanLeft[mi];
+        const float gainRight = memberPanRight[mi];
+        const bool reverse = memberReverse[mi];
+
+        float delay[maxStretch];
+        const float* delays = headDelay;
+        if (modulated && memberPhase[mi] != nullptr)
+        {
+            float modulation[maxStretch];
+            if (wave == 0)
+                sinOfPhases (memberPhase[mi], modulation, numSamples);
+            else
+                for (int32_t i = 0; i < numSamples; ++i)
+                    modulation[i] = modulationValue (wave, memberPhase[mi][i]);
+            for (int32_t i = 0; i < numSamples; ++i)
+                delay[i] = clampf (modulation[i] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
+                           0.001f * rate;
+            delays = delay;
+        }
+
+        float* outLeft = left[mi];
+        float* outRight = right[mi];
+        float* outSend = send[mi];
+        int32_t position = startIndex;
+        for (int32_t i = 0; i < numSamples; ++i)
+        {
+            const float distance = std::max (delays[i] * tp, 1.0f);
+            const float y = std::isfinite (distance) ? DelayMemory::read (buffer, length, position,
+                                                                          std::min (distance, maxDistance))
+                                                     : 0.0f;
+            float s = lvl * y;
+            if (reverse)
+                s = -s;
+            outLeft[i] += s * gainLeft;
+            outRight[i] += s * gainRight;
+            outSend[i] = clampf (sendGain * s + input[i], -writeLimit, writeLimit);
+            if (++position == length)
+                position = 0;
+        }
+    }
+
+    // The shared feedback loop.
+    int32_t writeIndex = startIndex;
+    float lowState = lowCutState;
+    float highState = highCutState;
+    const float lowC = lowCutCoefficientValue;
+    const float highC = highCutCoefficientValue;
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const float d = headDelay[i];
+        const float y = std::isfinite (d)
+                            ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
+                            : 0.0f;
+        float w = clampf (y * fb + input[i], -writeLimit, writeLimit);
+        if (lowOn)
+        {
+            lowState += (w - lowState) * lowC;
+            w = w - lowState;
+        }
+        else
+        {
+            lowState = 0.0f;
+        }
+        if (highOn)
+        {
+            highState += (w - highState) * highC;
+            w = highState;
+        }
+        else
+        {
+            highState = w;
+        }
+        buffer[writeIndex] = w;
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+    memory.writeIndex = writeIndex;
+    lowCutState = lowState;
+    highCutState = highState;
+    return true;
 }

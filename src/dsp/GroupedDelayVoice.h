@@ -2,6 +2,7 @@
 
 #include "DelayLineParameters.h"
 #include "DelayMemory.h"
+#include "DspMath.h"
 #include "OstrelDelayTopology.h"
 #include "SmoothedValue.h"
 
@@ -29,6 +30,10 @@ public:
     }
 
     void advanceModulation (float* phaseOut, int32_t numSamples) noexcept;
+    // When the voice runs with a steady modulation rate, describes its phase advance so
+    // the engine can run it together with others (advancePhases) instead of calling
+    // advanceModulation.
+    bool describeSteadyModulation (OstrelDsp::PhaseRun& run, float* phaseOut) noexcept;
 
     // Runs the group. headPhase: the phase the shared delay modulates with; memberPhase[m]:
     // a synchronised phase for line m, or null to follow the head. Adds the members' left
@@ -49,6 +54,9 @@ private:
     void run (const float* input, const float* headPhase, const float* const* memberPhase,
               const LineFactors& factors, float* const* left, float* const* right, float* const* send,
               int32_t numSamples) noexcept;
+    bool runSteady (const float* input, const float* headPhase, const float* const* memberPhase,
+                    const LineFactors& factors, float* const* left, float* const* right, float* const* send,
+                    int32_t numSamples) noexcept;
     bool anyRamping() const noexcept;
 
     DelayMemory memory;

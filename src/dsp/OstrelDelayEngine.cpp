@@ -13,15 +13,21 @@ namespace
 constexpr float wetGain = 0.45f;
 constexpr double defaultSampleRateHz = 44100.0;
 
-float finiteOr (float value, float fallback) { return std::isfinite (value) ? value : fallback; }
+float finiteOr (float value, float fallback)
+{
+    return std::isfinite (value) ? value : fallback;
+}
 
-float sanitize (float sample) { return std::isfinite (sample) ? sample : 0.0f; }
+float sanitize (float sample)
+{
+    return std::isfinite (sample) ? sample : 0.0f;
+}
 } // namespace
 
 OstrelDelayEngine::OstrelDelayEngine()
 {
     constexpr int numScratchArrays = 5 + numGlobals + 7 * numLines;
-    scratch.assign ((size_t) (numScratchArrays * chunkSamples), 0.0f);
+    scratch.assign ((size_t)(numScratchArrays * chunkSamples), 0.0f);
     float* next = scratch.data();
     auto take = [&next]
     {
@@ -36,7 +42,8 @@ OstrelDelayEngine::OstrelDelayEngine()
     wetRight = take();
     for (auto& p : globalValues)
         p = take();
-    for (auto* group : { &linePhase, &groupPhase, &syncedPhase, &constantPhase, &slotLeft, &slotRight, &slotSend })
+    for (auto* group :
+         {&linePhase, &groupPhase, &syncedPhase, &constantPhase, &slotLeft, &slotRight, &slotSend})
         for (auto& p : *group)
             p = take();
 
@@ -59,8 +66,8 @@ void OstrelDelayEngine::prepare (double newSampleRate)
 
     for (int i = 0; i < numLines; ++i)
     {
-        lines[(size_t) i].prepare (sampleRate, i);
-        groups[(size_t) i].prepare (sampleRate, i);
+        lines[(size_t)i].prepare (sampleRate, i);
+        groups[(size_t)i].prepare (sampleRate, i);
     }
     reset();
 }
@@ -76,7 +83,10 @@ void OstrelDelayEngine::reset()
     topologySeen = false;
 }
 
-double OstrelDelayEngine::getSampleRate() const noexcept { return sampleRate; }
+double OstrelDelayEngine::getSampleRate() const noexcept
+{
+    return sampleRate;
+}
 
 size_t OstrelDelayEngine::getDelayMemoryBytes() const noexcept
 {
@@ -93,9 +103,13 @@ size_t OstrelDelayEngine::getHeldMemoryBytes() const noexcept
     return sizeof (*this) + getDelayMemoryBytes() + scratch.capacity() * sizeof (float);
 }
 
-int32_t OstrelDelayEngine::getLineBufferLength() const noexcept { return lines[0].getBufferLength(); }
+int32_t OstrelDelayEngine::getLineBufferLength() const noexcept
+{
+    return lines[0].getBufferLength();
+}
 
-void OstrelDelayEngine::beginBlock (const GlobalParameters& globals, const std::array<DelayLineParameters, 8>& lineParameters,
+void OstrelDelayEngine::beginBlock (const GlobalParameters& globals,
+                                    const std::array<DelayLineParameters, 8>& lineParameters,
                                     const OstrelDelayTopology& topology)
 {
     const float targets[numGlobals] = {
@@ -113,9 +127,9 @@ void OstrelDelayEngine::beginBlock (const GlobalParameters& globals, const std::
     for (int i = 0; i < numGlobals; ++i)
     {
         if (snapGlobalSmoothers)
-            globalSmoothers[(size_t) i].jumpTo (targets[i]);
+            globalSmoothers[(size_t)i].jumpTo (targets[i]);
         else
-            globalSmoothers[(size_t) i].setTarget (targets[i]);
+            globalSmoothers[(size_t)i].setTarget (targets[i]);
     }
     snapGlobalSmoothers = false;
 
@@ -123,22 +137,22 @@ void OstrelDelayEngine::beginBlock (const GlobalParameters& globals, const std::
     for (int i = 0; i < numLines; ++i)
     {
         const int32_t start = TopologyReading::effectiveGroupStart (topology, i);
-        if (topologySeen && start != previousGroupStart[(size_t) i])
-            lines[(size_t) i].reset();
-        previousGroupStart[(size_t) i] = start;
+        if (topologySeen && start != previousGroupStart[(size_t)i])
+            lines[(size_t)i].reset();
+        previousGroupStart[(size_t)i] = start;
     }
     topologySeen = true;
 
     for (int i = 0; i < numLines; ++i)
     {
-        lines[(size_t) i].setParameters (lineParameters[(size_t) i]);
-        groups[(size_t) i].setParameters (lineParameters, topology, i);
+        lines[(size_t)i].setParameters (lineParameters[(size_t)i]);
+        groups[(size_t)i].setParameters (lineParameters, topology, i);
     }
 
     for (int i = 0; i < numLines; ++i)
     {
-        auto& r = routing[(size_t) i];
-        r.effectiveGroupStart = previousGroupStart[(size_t) i];
+        auto& r = routing[(size_t)i];
+        r.effectiveGroupStart = previousGroupStart[(size_t)i];
         r.head = TopologyReading::isHead (topology, i);
         r.skipped = TopologyReading::isSkippedMember (topology, i);
         r.input = TopologyReading::effectiveInput (topology, i);
@@ -147,8 +161,8 @@ void OstrelDelayEngine::beginBlock (const GlobalParameters& globals, const std::
     }
 }
 
-void OstrelDelayEngine::process (float* const* channels, int numBufferChannels, int totalInputs, int totalOutputs,
-                                 int numSamples)
+void OstrelDelayEngine::process (float* const* channels, int numBufferChannels, int totalInputs,
+                                 int totalOutputs, int numSamples)
 {
     if (channels == nullptr || numBufferChannels <= 0)
         return;
@@ -160,7 +174,7 @@ void OstrelDelayEngine::process (float* const* channels, int numBufferChannels, 
     {
         for (int c = 0; c < numBufferChannels; ++c)
             if (channels[c] != nullptr && numSamples > 0)
-                std::memset (channels[c], 0, sizeof (float) * (size_t) numSamples);
+                std::memset (channels[c], 0, sizeof (float) * (size_t)numSamples);
         return;
     }
 
@@ -169,7 +183,7 @@ void OstrelDelayEngine::process (float* const* channels, int numBufferChannels, 
 
     for (int c = std::max (totalOutputs, 0); c < numBufferChannels; ++c)
         if (channels[c] != nullptr && numSamples > 0)
-            std::memset (channels[c], 0, sizeof (float) * (size_t) numSamples);
+            std::memset (channels[c], 0, sizeof (float) * (size_t)numSamples);
 }
 
 void OstrelDelayEngine::computeGlobals (int numSamples) noexcept
@@ -178,15 +192,23 @@ void OstrelDelayEngine::computeGlobals (int numSamples) noexcept
     {
         switch (index)
         {
-            case mixIndex: return clampf (v, 0.0f, 1.0f);
-            case timeFactorIndex: return clampf (finiteOr (v, 1.0f), 0.25f, 4.0f);
-            case feedbackFactorIndex: return clampf (finiteOr (v, 1.0f), 0.0f, 1.5f);
-            case depthScaleIndex: return clampf (finiteOr (v, 1.0f), 0.0f, 2.0f);
-            case widthIndex: return clampf (v, 0.0f, 2.0f);
-            case effectLevelIndex:
-            case directLevelIndex: return clampf (v, 0.0f, 1.25f);
-            case directPanIndex: return std::min (v, 1.0f);
-            default: return v;
+        case mixIndex:
+            return clampf (v, 0.0f, 1.0f);
+        case timeFactorIndex:
+            return clampf (finiteOr (v, 1.0f), 0.25f, 4.0f);
+        case feedbackFactorIndex:
+            return clampf (finiteOr (v, 1.0f), 0.0f, 1.5f);
+        case depthScaleIndex:
+            return clampf (finiteOr (v, 1.0f), 0.0f, 2.0f);
+        case widthIndex:
+            return clampf (v, 0.0f, 2.0f);
+        case effectLevelIndex:
+        case directLevelIndex:
+            return clampf (v, 0.0f, 1.25f);
+        case directPanIndex:
+            return std::min (v, 1.0f);
+        default:
+            return v;
         }
     };
 
@@ -196,35 +218,37 @@ void OstrelDelayEngine::computeGlobals (int numSamples) noexcept
 
     for (int g = 0; g < numGlobals; ++g)
     {
-        auto& smoother = globalSmoothers[(size_t) g];
+        auto& smoother = globalSmoothers[(size_t)g];
         if (globalsRamping)
         {
-            float* out = globalValues[(size_t) g];
+            float* out = globalValues[(size_t)g];
             for (int i = 0; i < numSamples; ++i)
                 out[i] = limit (g, smoother.getNextValue());
         }
         else
         {
-            globalConstants[(size_t) g] = limit (g, smoother.getTargetValue());
-            globalValues[(size_t) g][0] = globalConstants[(size_t) g];
+            globalConstants[(size_t)g] = limit (g, smoother.getTargetValue());
+            globalValues[(size_t)g][0] = globalConstants[(size_t)g];
         }
     }
 }
 
 const float* OstrelDelayEngine::sourcePhase (int line, int numSamples) noexcept
 {
-    const int g = routing[(size_t) line].effectiveGroupStart;
+    const int g = routing[(size_t)line].effectiveGroupStart;
     if (g >= 0)
     {
-        if (groupModulationRan[(size_t) g])
-            return groupPhase[(size_t) g];
-        std::fill (constantPhase[(size_t) line], constantPhase[(size_t) line] + numSamples, groups[(size_t) g].getPhase());
-        return constantPhase[(size_t) line];
+        if (groupModulationRan[(size_t)g])
+            return groupPhase[(size_t)g];
+        std::fill (constantPhase[(size_t)line], constantPhase[(size_t)line] + numSamples,
+                   groups[(size_t)g].getPhase());
+        return constantPhase[(size_t)line];
     }
-    if (lineModulationRan[(size_t) line])
-        return linePhase[(size_t) line];
-    std::fill (constantPhase[(size_t) line], constantPhase[(size_t) line] + numSamples, lines[(size_t) line].getPhase());
-    return constantPhase[(size_t) line];
+    if (lineModulationRan[(size_t)line])
+        return linePhase[(size_t)line];
+    std::fill (constantPhase[(size_t)line], constantPhase[(size_t)line] + numSamples,
+               lines[(size_t)line].getPhase());
+    return constantPhase[(size_t)line];
 }
 
 void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int outputs, int offset,
@@ -248,38 +272,49 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
         for (int i = 0; i < numSamples; ++i)
             gainedInput[i] = inputGain[i * stride] * monoInput[i];
     }
-    const LineFactors factors { globalValues[timeFactorIndex], globalValues[feedbackFactorIndex],
-                                globalValues[depthScaleIndex], stride };
+    const LineFactors factors{globalValues[timeFactorIndex], globalValues[feedbackFactorIndex],
+                              globalValues[depthScaleIndex], stride};
 
     // Modulation phases first: a line may follow the phase of a later line, and every
     // line sees the phases as they stood at the start of the sample.
+    std::array<PhaseRun, 2 * numLines> steadyRuns{};
+    int numSteadyRuns = 0;
     for (int i = 0; i < numLines; ++i)
     {
-        const auto& r = routing[(size_t) i];
-        lineModulationRan[(size_t) i] = false;
-        groupModulationRan[(size_t) i] = false;
+        const auto& r = routing[(size_t)i];
+        lineModulationRan[(size_t)i] = false;
+        groupModulationRan[(size_t)i] = false;
         if (r.head)
         {
-            groupModulationRan[(size_t) i] = groups[(size_t) i].isRunning();
-            groups[(size_t) i].advanceModulation (groupPhase[(size_t) i], numSamples);
+            auto& group = groups[(size_t)i];
+            groupModulationRan[(size_t)i] = group.isRunning();
+            if (group.describeSteadyModulation (steadyRuns[(size_t)numSteadyRuns], groupPhase[(size_t)i]))
+                ++numSteadyRuns;
+            else
+                group.advanceModulation (groupPhase[(size_t)i], numSamples);
         }
         else if (!r.skipped)
         {
-            lineModulationRan[(size_t) i] = lines[(size_t) i].isRunning();
-            lines[(size_t) i].advanceModulation (linePhase[(size_t) i], numSamples);
+            auto& line = lines[(size_t)i];
+            lineModulationRan[(size_t)i] = line.isRunning();
+            if (line.describeSteadyModulation (steadyRuns[(size_t)numSteadyRuns], linePhase[(size_t)i]))
+                ++numSteadyRuns;
+            else
+                line.advanceModulation (linePhase[(size_t)i], numSamples);
         }
     }
+    advancePhases (steadyRuns.data(), numSteadyRuns, numSamples);
     // Phases the owners did not advance stay put; read them before anything else moves.
     std::array<const float*, numLines> sources{};
     for (int i = 0; i < numLines; ++i)
     {
-        const auto& r = routing[(size_t) i];
+        const auto& r = routing[(size_t)i];
         if (r.sync < 0)
             continue;
-        if (sources[(size_t) r.sync] == nullptr)
-            sources[(size_t) r.sync] = sourcePhase (r.sync, numSamples);
-        const float* source = sources[(size_t) r.sync];
-        float* out = syncedPhase[(size_t) i];
+        if (sources[(size_t)r.sync] == nullptr)
+            sources[(size_t)r.sync] = sourcePhase (r.sync, numSamples);
+        const float* source = sources[(size_t)r.sync];
+        float* out = syncedPhase[(size_t)i];
         for (int s = 0; s < numSamples; ++s)
             out[s] = wrapPhase (source[s] + r.syncOffset);
     }
@@ -288,38 +323,38 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
     std::array<const float*, numLines> memberPhase{};
     for (int i = 0; i < numLines; ++i)
     {
-        const auto& r = routing[(size_t) i];
+        const auto& r = routing[(size_t)i];
         if (r.skipped)
             continue;
 
         const float* input = gainedInput;
         if (r.input >= 0)
-            input = (written & (1u << r.input)) != 0 ? slotSend[(size_t) r.input] : zeros;
+            input = (written & (1u << r.input)) != 0 ? slotSend[(size_t)r.input] : zeros;
 
         if (r.head)
         {
-            auto& group = groups[(size_t) i];
+            auto& group = groups[(size_t)i];
             const int last = group.getGroupEnd();
             for (int m = i; m <= last; ++m)
             {
                 if ((written & (1u << m)) == 0)
                 {
-                    std::fill (slotLeft[(size_t) m], slotLeft[(size_t) m] + numSamples, 0.0f);
-                    std::fill (slotRight[(size_t) m], slotRight[(size_t) m] + numSamples, 0.0f);
-                    std::fill (slotSend[(size_t) m], slotSend[(size_t) m] + numSamples, 0.0f);
+                    std::fill (slotLeft[(size_t)m], slotLeft[(size_t)m] + numSamples, 0.0f);
+                    std::fill (slotRight[(size_t)m], slotRight[(size_t)m] + numSamples, 0.0f);
+                    std::fill (slotSend[(size_t)m], slotSend[(size_t)m] + numSamples, 0.0f);
                     written |= 1u << m;
                 }
-                memberPhase[(size_t) m] = routing[(size_t) m].sync >= 0 ? syncedPhase[(size_t) m] : nullptr;
+                memberPhase[(size_t)m] = routing[(size_t)m].sync >= 0 ? syncedPhase[(size_t)m] : nullptr;
             }
-            const float* headPhase = r.sync >= 0 ? syncedPhase[(size_t) i] : groupPhase[(size_t) i];
+            const float* headPhase = r.sync >= 0 ? syncedPhase[(size_t)i] : groupPhase[(size_t)i];
             group.process (input, headPhase, memberPhase.data(), factors, slotLeft.data(), slotRight.data(),
                            slotSend.data(), numSamples);
         }
         else
         {
-            const float* modPhase = r.sync >= 0 ? syncedPhase[(size_t) i] : linePhase[(size_t) i];
-            if (lines[(size_t) i].process (input, modPhase, factors, slotLeft[(size_t) i], slotRight[(size_t) i],
-                                           slotSend[(size_t) i], numSamples))
+            const float* modPhase = r.sync >= 0 ? syncedPhase[(size_t)i] : linePhase[(size_t)i];
+            if (lines[(size_t)i].process (input, modPhase, factors, slotLeft[(size_t)i], slotRight[(size_t)i],
+                                          slotSend[(size_t)i], numSamples))
                 written |= 1u << i;
             else
                 written &= ~(1u << i);
@@ -332,12 +367,12 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
     {
         if ((written & (1u << i)) == 0)
             continue;
-        const float* l = slotLeft[(size_t) i];
-        const float* r = slotRight[(size_t) i];
+        const float* l = slotLeft[(size_t)i];
+        const float* r = slotRight[(size_t)i];
         if (!anyWet)
         {
-            std::memcpy (wetLeft, l, sizeof (float) * (size_t) numSamples);
-            std::memcpy (wetRight, r, sizeof (float) * (size_t) numSamples);
+            std::memcpy (wetLeft, l, sizeof (float) * (size_t)numSamples);
+            std::memcpy (wetRight, r, sizeof (float) * (size_t)numSamples);
             anyWet = true;
         }
         else

@@ -9,7 +9,10 @@ namespace
 constexpr int lastLine = OstrelDelayTopology::numLines - 1;
 constexpr float maxSyncPhase = 10.0f; // one whole cycle
 
-bool isLine (int line) { return line >= 0 && line <= lastLine; }
+bool isLine (int line)
+{
+    return line >= 0 && line <= lastLine;
+}
 } // namespace
 
 bool prepareGroupMutation (OstrelDelayTopology& topology, int line, int newStart, int newEnd)
@@ -17,7 +20,7 @@ bool prepareGroupMutation (OstrelDelayTopology& topology, int line, int newStart
     if (!isLine (line))
         return false;
 
-    auto& entry = topology.lines[(size_t) line];
+    auto& entry = topology.lines[(size_t)line];
     const int s = entry.groupStart;
     const int e = entry.groupEnd;
     const bool grouped = s >= 0 && s <= lastLine && e <= lastLine && s < e && s <= line && line <= e;
@@ -32,13 +35,13 @@ bool prepareGroupMutation (OstrelDelayTopology& topology, int line, int newStart
         // A consistent group dissolves as a whole; otherwise only this line leaves it.
         bool consistent = true;
         for (int i = s; i <= e; ++i)
-            consistent = consistent && topology.lines[(size_t) i].groupStart == s
-                         && topology.lines[(size_t) i].groupEnd == e;
+            consistent = consistent && topology.lines[(size_t)i].groupStart == s &&
+                         topology.lines[(size_t)i].groupEnd == e;
 
         for (int i = consistent ? s : line; i <= (consistent ? e : line); ++i)
         {
-            topology.lines[(size_t) i].groupStart = -1;
-            topology.lines[(size_t) i].groupEnd = -1;
+            topology.lines[(size_t)i].groupStart = -1;
+            topology.lines[(size_t)i].groupEnd = -1;
         }
     }
 
@@ -49,13 +52,13 @@ bool prepareGroupMutation (OstrelDelayTopology& topology, int line, int newStart
         return false;
 
     for (int i = newStart; i <= newEnd; ++i)
-        if (topology.lines[(size_t) i].groupStart != -1 || topology.lines[(size_t) i].groupEnd != -1)
+        if (topology.lines[(size_t)i].groupStart != -1 || topology.lines[(size_t)i].groupEnd != -1)
             return false;
 
     for (int i = newStart; i <= newEnd; ++i)
     {
-        topology.lines[(size_t) i].groupStart = newStart;
-        topology.lines[(size_t) i].groupEnd = newEnd;
+        topology.lines[(size_t)i].groupStart = newStart;
+        topology.lines[(size_t)i].groupEnd = newEnd;
     }
     return true;
 }
@@ -66,7 +69,7 @@ bool setInput (OstrelDelayTopology& topology, int line, int input)
 {
     if (!isLine (line) || !(input == -1 || (input >= 0 && input < line)))
         return false;
-    topology.lines[(size_t) line].input = input;
+    topology.lines[(size_t)line].input = input;
     return true;
 }
 
@@ -83,7 +86,7 @@ bool setSync (OstrelDelayTopology& topology, int line, int sync)
 {
     if (!isLine (line) || !(sync == -1 || (isLine (sync) && sync != line)))
         return false;
-    topology.lines[(size_t) line].sync = sync;
+    topology.lines[(size_t)line].sync = sync;
     return true;
 }
 
@@ -91,7 +94,7 @@ bool setSyncPhase (OstrelDelayTopology& topology, int line, float syncPhase)
 {
     if (!isLine (line) || !std::isfinite (syncPhase) || syncPhase < 0.0f || syncPhase > maxSyncPhase)
         return false;
-    topology.lines[(size_t) line].syncPhase = syncPhase;
+    topology.lines[(size_t)line].syncPhase = syncPhase;
     return true;
 }
 } // namespace TopologyEdits
@@ -102,9 +105,9 @@ int effectiveGroupStart (const OstrelDelayTopology& topology, int line)
 {
     if (!isLine (line))
         return -1;
-    const auto& entry = topology.lines[(size_t) line];
-    const bool valid = 0 <= entry.groupStart && entry.groupStart <= line && line <= entry.groupEnd
-                       && entry.groupEnd <= lastLine && entry.groupStart < entry.groupEnd;
+    const auto& entry = topology.lines[(size_t)line];
+    const bool valid = 0 <= entry.groupStart && entry.groupStart <= line && line <= entry.groupEnd &&
+                       entry.groupEnd <= lastLine && entry.groupStart < entry.groupEnd;
     return valid ? entry.groupStart : -1;
 }
 
@@ -112,7 +115,7 @@ bool isHead (const OstrelDelayTopology& topology, int line)
 {
     if (!isLine (line))
         return false;
-    const auto& entry = topology.lines[(size_t) line];
+    const auto& entry = topology.lines[(size_t)line];
     return entry.groupStart == line && line < entry.groupEnd && entry.groupEnd <= lastLine;
 }
 
@@ -120,15 +123,16 @@ bool isSkippedMember (const OstrelDelayTopology& topology, int line)
 {
     if (!isLine (line))
         return false;
-    const auto& entry = topology.lines[(size_t) line];
-    return 0 <= entry.groupStart && entry.groupStart < line && line <= entry.groupEnd && entry.groupEnd <= lastLine;
+    const auto& entry = topology.lines[(size_t)line];
+    return 0 <= entry.groupStart && entry.groupStart < line && line <= entry.groupEnd &&
+           entry.groupEnd <= lastLine;
 }
 
 int effectiveInput (const OstrelDelayTopology& topology, int line)
 {
     if (!isLine (line))
         return -1;
-    const int input = topology.lines[(size_t) line].input;
+    const int input = topology.lines[(size_t)line].input;
     return (input >= 0 && input < line) ? input : -1;
 }
 
@@ -136,7 +140,7 @@ int effectiveSync (const OstrelDelayTopology& topology, int line)
 {
     if (!isLine (line))
         return -1;
-    const int sync = topology.lines[(size_t) line].sync;
+    const int sync = topology.lines[(size_t)line].sync;
     return (isLine (sync) && sync != line) ? sync : -1;
 }
 
@@ -144,7 +148,7 @@ float syncOffsetRadians (const OstrelDelayTopology& topology, int line)
 {
     if (!isLine (line))
         return 0.0f;
-    float amount = topology.lines[(size_t) line].syncPhase;
+    float amount = topology.lines[(size_t)line].syncPhase;
     if (!(amount > 0.0f)) // negative or not a number
         amount = 0.0f;
     if (amount > maxSyncPhase)

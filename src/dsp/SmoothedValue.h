@@ -22,7 +22,7 @@ public:
         {
             target = newTarget;
             remainingSteps = rampSteps;
-            stepSize = (target - current) / (float) remainingSteps;
+            stepSize = (target - current) / (float)remainingSteps;
         }
         else
         {

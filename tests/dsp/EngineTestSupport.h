@@ -64,7 +64,7 @@ inline std::vector<float> noise (int numSamples, uint32_t seed, float amplitude 
 {
     std::mt19937 rng (seed);
     std::uniform_real_distribution<float> dist (-amplitude, amplitude);
-    std::vector<float> v ((size_t) numSamples);
+    std::vector<float> v ((size_t)numSamples);
     for (auto& s : v)
         s = dist (rng);
     return v;
@@ -72,23 +72,23 @@ inline std::vector<float> noise (int numSamples, uint32_t seed, float amplitude 
 
 inline std::vector<float> impulse (int numSamples, float height = 1.0f)
 {
-    std::vector<float> v ((size_t) numSamples, 0.0f);
+    std::vector<float> v ((size_t)numSamples, 0.0f);
     v[0] = height;
     return v;
 }
 
 // Runs mono input through a stereo-out engine in blocks; the same settings every block.
 template <typename EngineType, typename GlobalsType>
-Stereo run (EngineType& engine, const GlobalsType& globals, const Lines& lines, const OstrelDelayTopology& topology,
-            const std::vector<float>& input, int blockSize = 512)
+Stereo run (EngineType& engine, const GlobalsType& globals, const Lines& lines,
+            const OstrelDelayTopology& topology, const std::vector<float>& input, int blockSize = 512)
 {
     Stereo out;
     out.left = input;
     out.right = input;
-    for (size_t start = 0; start < input.size(); start += (size_t) blockSize)
+    for (size_t start = 0; start < input.size(); start += (size_t)blockSize)
     {
-        const int n = (int) std::min ((size_t) blockSize, input.size() - start);
-        float* channels[] = { out.left.data() + start, out.right.data() + start };
+        const int n = (int)std::min ((size_t)blockSize, input.size() - start);
+        float* channels[] = {out.left.data() + start, out.right.data() + start};
         engine.beginBlock (globals, lines, topology);
         engine.process (channels, 2, 2, 2, n);
     }
@@ -96,7 +96,8 @@ Stereo run (EngineType& engine, const GlobalsType& globals, const Lines& lines, 
 }
 
 inline Stereo runFast (double sampleRate, const GlobalParameters& globals, const Lines& lines,
-                       const OstrelDelayTopology& topology, const std::vector<float>& input, int blockSize = 512)
+                       const OstrelDelayTopology& topology, const std::vector<float>& input,
+                       int blockSize = 512)
 {
     OstrelDelayEngine engine;
     engine.prepare (sampleRate);
@@ -105,18 +106,27 @@ inline Stereo runFast (double sampleRate, const GlobalParameters& globals, const
 
 // Gain of one line's contribution on each side after the wet stage at unity width,
 // effect level and mix: the 0.45 wet scaling and the equal-power pan.
-inline double panLeft (double pan) { return pan < -1.0 ? 1.0 : std::cos ((pan + 1.0) * pi / 4.0); }
-inline double panRight (double pan) { return pan < -1.0 ? 0.0 : std::sin ((pan + 1.0) * pi / 4.0); }
+inline double panLeft (double pan)
+{
+    return pan < -1.0 ? 1.0 : std::cos ((pan + 1.0) * pi / 4.0);
+}
+inline double panRight (double pan)
+{
+    return pan < -1.0 ? 0.0 : std::sin ((pan + 1.0) * pi / 4.0);
+}
 inline constexpr double wetScale = 0.45;
 
 // Delay in samples as the engine computes it (single precision).
-inline float delaySamples (float ms, float sampleRate) { return ms * 0.001f * sampleRate; }
+inline float delaySamples (float ms, float sampleRate)
+{
+    return ms * 0.001f * sampleRate;
+}
 
 inline double energy (const std::vector<float>& v)
 {
     double e = 0.0;
     for (float s : v)
-        e += (double) s * s;
+        e += (double)s * s;
     return e;
 }
 } // namespace EngineTest

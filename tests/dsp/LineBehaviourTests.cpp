@@ -18,7 +18,7 @@ int integralDelay (float ms)
 {
     const float d = delaySamples (ms, rateF);
     EXPECT_EQ (d, std::floor (d)) << ms << " ms must be a whole number of samples for this test";
-    return (int) d;
+    return (int)d;
 }
 
 struct Echo
@@ -32,26 +32,28 @@ void expectEchoes (const Stereo& out, const std::vector<Echo>& echoes, double to
     std::vector<bool> isEcho (out.left.size(), false);
     for (const auto& e : echoes)
     {
-        ASSERT_LT ((size_t) e.position, out.left.size());
-        isEcho[(size_t) e.position] = true;
-        EXPECT_NEAR (out.left[(size_t) e.position], e.left, tolerance) << "left at " << e.position;
-        EXPECT_NEAR (out.right[(size_t) e.position], e.right, tolerance) << "right at " << e.position;
+        ASSERT_LT ((size_t)e.position, out.left.size());
+        isEcho[(size_t)e.position] = true;
+        EXPECT_NEAR (out.left[(size_t)e.position], e.left, tolerance) << "left at " << e.position;
+        EXPECT_NEAR (out.right[(size_t)e.position], e.right, tolerance) << "right at " << e.position;
     }
     double strayPeak = 0.0;
     for (size_t i = 0; i < out.left.size(); ++i)
         if (!isEcho[i])
-            strayPeak = std::max ({ strayPeak, (double) std::abs (out.left[i]), (double) std::abs (out.right[i]) });
+            strayPeak =
+                std::max ({strayPeak, (double)std::abs (out.left[i]), (double)std::abs (out.right[i])});
     EXPECT_LT (strayPeak, tolerance) << "signal outside the expected echoes";
 }
 
 // k-th repeat of a line: level x feedback^(k-1), panned, times the wet scaling.
-std::vector<Echo> repeats (int firstPosition, int spacing, int count, double level, double feedback, double pan)
+std::vector<Echo> repeats (int firstPosition, int spacing, int count, double level, double feedback,
+                           double pan)
 {
     std::vector<Echo> echoes;
     for (int k = 0; k < count; ++k)
     {
         const double g = level * std::pow (feedback, k) * wetScale;
-        echoes.push_back ({ firstPosition + k * spacing, g * panLeft (pan), g * panRight (pan) });
+        echoes.push_back ({firstPosition + k * spacing, g * panLeft (pan), g * panRight (pan)});
     }
     return echoes;
 }
@@ -80,7 +82,7 @@ TEST (LineEchoes, TapReadsEarlierWhileRepeatsKeepTheFullDelay)
         int firstEcho; // in samples, for a 25 ms line
     };
     const int d = integralDelay (25.0f);
-    const Case cases[] = { { 1.0f, d }, { 0.5f, d / 2 }, { 0.25f, d / 4 }, { 0.0f, 1 } }; // tap 0 reads one sample back
+    const Case cases[] = {{1.0f, d}, {0.5f, d / 2}, {0.25f, d / 4}, {0.0f, 1}}; // tap 0 reads one sample back
     for (const auto& c : cases)
     {
         auto lines = silentLines();
@@ -104,11 +106,11 @@ TEST (LineEchoes, FeedbackScaleFollowsItsCurveAndIsCappedAt092)
         double expectedRatio;
     };
     const Case cases[] = {
-        { 0.95f, 150.0f, 0.92 },                          // 1.1875 held at the cap
-        { 0.95f, 100.0f, 0.92 },                          // 0.95 also held
-        { 0.6f, 50.0f, 0.6 * std::pow (0.5, 0.85) },      // feedback curve below 100 %
-        { 0.6f, 125.0f, 0.6 * (1.0 + 0.25 * std::pow (0.5, 1.3)) },
-        { 0.8f, 0.0f, 0.0 },
+        {0.95f, 150.0f, 0.92},                     // 1.1875 held at the cap
+        {0.95f, 100.0f, 0.92},                     // 0.95 also held
+        {0.6f, 50.0f, 0.6 * std::pow (0.5, 0.85)}, // feedback curve below 100 %
+        {0.6f, 125.0f, 0.6 * (1.0 + 0.25 * std::pow (0.5, 1.3))},
+        {0.8f, 0.0f, 0.0},
     };
     const int d = integralDelay (12.5f);
     for (const auto& c : cases)
@@ -132,7 +134,8 @@ TEST (LineEchoes, TimeScaleMovesTheEchoes)
     {
         float timeMs, scalePercent, expectedMs;
     };
-    const Case cases[] = { { 100.0f, 400.0f, 250.0f }, { 100.0f, 25.0f, 50.0f }, { 2000.0f, 400.0f, 5000.0f }, { 50.0f, 100.0f, 50.0f } };
+    const Case cases[] = {
+        {100.0f, 400.0f, 250.0f}, {100.0f, 25.0f, 50.0f}, {2000.0f, 400.0f, 5000.0f}, {50.0f, 100.0f, 50.0f}};
     for (const auto& c : cases)
     {
         auto lines = silentLines();
@@ -144,7 +147,7 @@ TEST (LineEchoes, TimeScaleMovesTheEchoes)
         const int d = integralDelay (c.expectedMs);
         const auto out = runFast (rate, globals, lines, {}, impulse (d + 100));
         SCOPED_TRACE (c.scalePercent);
-        expectEchoes (out, { { d, wetScale, 0.0 } });
+        expectEchoes (out, {{d, wetScale, 0.0}});
     }
 }
 
@@ -179,13 +182,13 @@ TEST (LineFilters, OffPassesAndFullAmountsLeaveABandAround1kHz)
     };
     const double c = 1.0 - std::exp (-2.0 * pi * 1000.0 / rate); // both corners at 1000 Hz
 
-    for (double frequency : { 100.0, 1000.0, 10000.0 })
+    for (double frequency : {100.0, 1000.0, 10000.0})
     {
         std::vector<float> input (24000);
         for (size_t i = 0; i < input.size(); ++i)
-            input[i] = (float) (0.5 * std::sin (2.0 * pi * frequency * (double) i / rate));
+            input[i] = (float)(0.5 * std::sin (2.0 * pi * frequency * (double)i / rate));
 
-        for (bool filtered : { false, true })
+        for (bool filtered : {false, true})
         {
             auto lines = silentLines();
             lines[0].enabled = true;
@@ -197,9 +200,10 @@ TEST (LineFilters, OffPassesAndFullAmountsLeaveABandAround1kHz)
 
             double energyOut = 0.0;
             for (size_t i = 12000; i < input.size(); ++i)
-                energyOut += (double) out.left[i] * out.left[i];
+                energyOut += (double)out.left[i] * out.left[i];
             const double amplitude = std::sqrt (2.0 * energyOut / 12000.0) / wetScale;
-            const double expected = filtered ? 0.5 * std::abs ((1.0 - onePole (c, frequency)) * onePole (c, frequency)) : 0.5;
+            const double expected =
+                filtered ? 0.5 * std::abs ((1.0 - onePole (c, frequency)) * onePole (c, frequency)) : 0.5;
             EXPECT_NEAR (amplitude, expected, 0.02 * expected) << frequency << " Hz, filtered " << filtered;
         }
     }
@@ -213,17 +217,17 @@ TEST (LineSwitch, SwitchedOffAndOnAgainStartsEmpty)
     lines[0].feedback = 0.9f;
     lines[0].pan = -1.0f;
 
-    for (bool switchOff : { false, true })
+    for (bool switchOff : {false, true})
     {
         OstrelDelayEngine engine;
         engine.prepare (rate);
         const auto loud = noise (512, 3);
         std::vector<float> l (512), r (512);
-        float* channels[] = { l.data(), r.data() };
+        float* channels[] = {l.data(), r.data()};
         for (int block = 0; block < 20; ++block)
         {
-            l = loud;
-            r = loud;
+            std::copy (loud.begin(), loud.end(), l.begin());
+            std::copy (loud.begin(), loud.end(), r.begin());
             engine.beginBlock (wetOnly(), lines, {});
             engine.process (channels, 2, 2, 2, 512);
         }

@@ -25,25 +25,25 @@ struct Setting
 
 Lines variedLines (bool modulated)
 {
-    const float times[] = { 22, 29, 41, 53, 82, 107, 241, 327 };
-    const float feedbacks[] = { 0.0f, 0.3f, 0.05f, 0.5f, 0.1f, 0.7f, 0.18f, 0.95f };
-    const float pans[] = { -0.7f, 0.7f, -0.45f, 0.45f, -0.25f, 0.25f, -1.0f, 1.0f };
+    const float times[] = {22, 29, 41, 53, 82, 107, 241, 327};
+    const float feedbacks[] = {0.0f, 0.3f, 0.05f, 0.5f, 0.1f, 0.7f, 0.18f, 0.95f};
+    const float pans[] = {-0.7f, 0.7f, -0.45f, 0.45f, -0.25f, 0.25f, -1.0f, 1.0f};
     Lines lines{};
     for (int i = 0; i < 8; ++i)
     {
-        auto& l = lines[(size_t) i];
+        auto& l = lines[(size_t)i];
         l.enabled = true;
         l.timeMs = times[i];
         l.feedback = feedbacks[i];
-        l.level = 0.3f + 0.08f * (float) i;
+        l.level = 0.3f + 0.08f * (float)i;
         l.pan = pans[i];
-        l.modRateHz = 0.11f + 0.9f * (float) i;
-        l.modDepthMs = modulated ? 1.0f + 0.7f * (float) i : 0.0f;
-        l.lowCut = (float) (i % 4) * 1.7f;
-        l.highCut = (float) ((i + 1) % 3) * 2.9f;
+        l.modRateHz = 0.11f + 0.9f * (float)i;
+        l.modDepthMs = modulated ? 1.0f + 0.7f * (float)i : 0.0f;
+        l.lowCut = (float)(i % 4) * 1.7f;
+        l.highCut = (float)((i + 1) % 3) * 2.9f;
         l.phaseReverse = i % 3 == 1;
         l.wave = i % 4;
-        l.tap = i % 2 == 0 ? 1.0f : 0.35f + 0.1f * (float) i;
+        l.tap = i % 2 == 0 ? 1.0f : 0.35f + 0.1f * (float)i;
     }
     return lines;
 }
@@ -69,12 +69,12 @@ OstrelDelayTopology eightTapGroup (bool syncMembers)
     OstrelDelayTopology t;
     for (int i = 0; i < 8; ++i)
     {
-        t.lines[(size_t) i].groupStart = 0;
-        t.lines[(size_t) i].groupEnd = 7;
+        t.lines[(size_t)i].groupStart = 0;
+        t.lines[(size_t)i].groupEnd = 7;
         if (syncMembers && i > 0)
         {
-            t.lines[(size_t) i].sync = 0;
-            t.lines[(size_t) i].syncPhase = 1.25f * (float) i;
+            t.lines[(size_t)i].sync = 0;
+            t.lines[(size_t)i].syncPhase = 1.25f * (float)i;
         }
     }
     return t;
@@ -85,9 +85,9 @@ Lines tapLines (bool modulated)
     auto lines = variedLines (modulated);
     for (int i = 0; i < 8; ++i)
     {
-        lines[(size_t) i].timeMs = i == 0 ? 1330.0f : 50.0f;
-        lines[(size_t) i].tap = 0.125f * (float) (i + 1);
-        lines[(size_t) i].feedback = i == 0 ? 0.05f : 0.9f;
+        lines[(size_t)i].timeMs = i == 0 ? 1330.0f : 50.0f;
+        lines[(size_t)i].tap = 0.125f * (float)(i + 1);
+        lines[(size_t)i].feedback = i == 0 ? 0.05f : 0.9f;
     }
     lines[0].modDepthMs = modulated ? 7.0f : 0.0f;
     return lines;
@@ -97,7 +97,7 @@ OstrelDelayTopology serialChain()
 {
     OstrelDelayTopology t;
     for (int i = 1; i < 8; ++i)
-        t.lines[(size_t) i].input = i - 1;
+        t.lines[(size_t)i].input = i - 1;
     return t;
 }
 
@@ -108,12 +108,12 @@ struct Comparison
     double signalEnergy = 0.0;
 };
 
-Comparison compare (const Setting& s, int blockSize)
+Comparison compare (const Setting& s, int blockSize, double rate = sampleRate)
 {
     OstrelDelayEngine fast;
-    fast.prepare (sampleRate);
+    fast.prepare (rate);
     Reference::Engine reference;
-    reference.prepare (sampleRate);
+    reference.prepare (rate);
 
     const auto left = noise (numSamples, 17);
     const auto right = noise (numSamples, 23);
@@ -127,8 +127,8 @@ Comparison compare (const Setting& s, int blockSize)
         if (s.automate)
             s.automate (block, globals, lines, topology);
         const int n = std::min (blockSize, numSamples - start);
-        float* fastChannels[] = { fastL.data() + start, fastR.data() + start };
-        float* refChannels[] = { refL.data() + start, refR.data() + start };
+        float* fastChannels[] = {fastL.data() + start, fastR.data() + start};
+        float* refChannels[] = {refL.data() + start, refR.data() + start};
         fast.beginBlock (globals, lines, topology);
         fast.process (fastChannels, 2, 2, 2, n);
         reference.beginBlock (toReference (globals), lines, topology);
@@ -139,12 +139,13 @@ Comparison compare (const Setting& s, int blockSize)
     double errorEnergy = 0.0;
     for (int i = 0; i < numSamples; ++i)
     {
-        for (auto [a, b] : { std::pair { fastL[(size_t) i], refL[(size_t) i] }, std::pair { fastR[(size_t) i], refR[(size_t) i] } })
+        for (auto [a, b] :
+             {std::pair{fastL[(size_t)i], refL[(size_t)i]}, std::pair{fastR[(size_t)i], refR[(size_t)i]}})
         {
-            const double e = (double) a - (double) b;
+            const double e = (double)a - (double)b;
             c.maxAbsDiff = std::max (c.maxAbsDiff, std::abs (e));
             errorEnergy += e * e;
-            c.signalEnergy += (double) b * b;
+            c.signalEnergy += (double)b * b;
         }
     }
     c.errorToSignalDb = errorEnergy > 0.0 ? 10.0 * std::log10 (errorEnergy / c.signalEnergy) : -400.0;
@@ -155,60 +156,80 @@ Comparison compare (const Setting& s, int blockSize)
 TEST (MatchesReference, UnmodulatedSettingsWithin1eMinus5)
 {
     std::vector<Setting> settings;
-    settings.push_back ({ "all lines, filters, taps, busy globals", busyGlobals(), variedLines (false), {}, {} });
-    settings.push_back ({ "eight-tap group", busyGlobals(), tapLines (false), eightTapGroup (false), {} });
-    settings.push_back ({ "serial chain", GlobalParameters{}, variedLines (false), serialChain(), {} });
+    settings.push_back (
+        {"all lines, filters, taps, busy globals", busyGlobals(), variedLines (false), {}, {}});
+    settings.push_back ({"eight-tap group", busyGlobals(), tapLines (false), eightTapGroup (false), {}});
+    settings.push_back ({"serial chain", GlobalParameters{}, variedLines (false), serialChain(), {}});
     {
         OstrelDelayTopology mixed;
-        mixed.lines[1] = { -1, 1, 3, -1, 0.0f };
-        mixed.lines[2] = { 0, 1, 3, -1, 0.0f };
-        mixed.lines[3] = { -1, 1, 3, -1, 0.0f };
+        mixed.lines[1] = {-1, 1, 3, -1, 0.0f};
+        mixed.lines[2] = {0, 1, 3, -1, 0.0f};
+        mixed.lines[3] = {-1, 1, 3, -1, 0.0f};
         mixed.lines[4].input = 2;
         mixed.lines[6].input = 4;
         mixed.lines[7].input = 1;
-        settings.push_back ({ "group with serial links", busyGlobals(), variedLines (false), mixed, {} });
+        settings.push_back ({"group with serial links", busyGlobals(), variedLines (false), mixed, {}});
     }
-    settings.push_back ({ "automation: ramps of every value, topology changes", busyGlobals(), variedLines (false), {},
-                          [] (int block, GlobalParameters& g, Lines& lines, OstrelDelayTopology& t)
-                          {
-                              const float k = (float) (block % 7);
-                              g.timeScalePercent = 80.0f + 20.0f * k;
-                              g.feedbackScalePercent = 50.0f + 12.0f * k;
-                              g.stereoWidthPercent = 30.0f * k;
-                              g.directPanPercent = -90.0f + 30.0f * k;
-                              g.mixPercent = 10.0f + 12.0f * k;
-                              g.inputGainDb = -6.0f + k;
-                              for (int i = 0; i < 8; ++i)
-                              {
-                                  auto& l = lines[(size_t) i];
-                                  l.timeMs = 20.0f + 30.0f * (float) i + 11.0f * k;
-                                  l.lowCut = std::fmod (k * 1.3f + (float) i, 10.0f);
-                                  l.highCut = std::fmod (k * 2.1f + (float) i, 10.0f);
-                                  l.pan = -1.0f + 0.3f * k;
-                                  l.tap = 0.2f + 0.1f * k;
-                                  l.enabled = !(i == 5 && block % 9 == 4);
-                              }
-                              if (block == 60)
-                                  TopologyEdits::setGroup (t, 2, 2, 4);
-                              if (block == 150)
-                                  TopologyEdits::setInput (t, 6, 3);
-                          } });
+    {
+        auto shortTaps = tapLines (false);
+        shortTaps[0].timeMs = 3.0f; // taps a few samples long: the group runs sample by sample
+        shortTaps[0].feedback = 0.8f;
+        settings.push_back (
+            {"eight-tap group with short taps", busyGlobals(), shortTaps, eightTapGroup (false), {}});
+    }
+    settings.push_back ({"automation: ramps of every value, topology changes",
+                         busyGlobals(),
+                         variedLines (false),
+                         {},
+                         [] (int block, GlobalParameters& g, Lines& lines, OstrelDelayTopology& t)
+                         {
+                             const float k = (float)(block % 7);
+                             g.timeScalePercent = 80.0f + 20.0f * k;
+                             g.feedbackScalePercent = 50.0f + 12.0f * k;
+                             g.stereoWidthPercent = 30.0f * k;
+                             g.directPanPercent = -90.0f + 30.0f * k;
+                             g.mixPercent = 10.0f + 12.0f * k;
+                             g.inputGainDb = -6.0f + k;
+                             for (int i = 0; i < 8; ++i)
+                             {
+                                 auto& l = lines[(size_t)i];
+                                 l.timeMs = 20.0f + 30.0f * (float)i + 11.0f * k;
+                                 l.lowCut = std::fmod (k * 1.3f + (float)i, 10.0f);
+                                 l.highCut = std::fmod (k * 2.1f + (float)i, 10.0f);
+                                 l.pan = -1.0f + 0.3f * k;
+                                 l.tap = 0.2f + 0.1f * k;
+                                 l.enabled = !(i == 5 && block % 9 == 4);
+                             }
+                             if (block == 60)
+                                 TopologyEdits::setGroup (t, 2, 2, 4);
+                             if (block == 150)
+                                 TopologyEdits::setInput (t, 6, 3);
+                         }});
 
     for (const auto& s : settings)
-        for (int blockSize : { 512, 333 })
+        for (int blockSize : {512, 333})
         {
             const auto c = compare (s, blockSize);
             EXPECT_LE (c.maxAbsDiff, 1e-5) << s.name << ", block " << blockSize;
             EXPECT_GT (c.signalEnergy, 1.0) << s.name;
         }
+
+    // Other rates and a tiny block.
+    for (double rate : {44100.0, 96000.0})
+    {
+        const auto c = compare (settings[0], 64, rate);
+        EXPECT_LE (c.maxAbsDiff, 1e-5) << rate;
+    }
 }
 
 TEST (MatchesReference, ModulatedSettingsBelowMinus80dBErrorToSignal)
 {
     std::vector<Setting> settings;
-    settings.push_back ({ "all lines modulated and filtered", busyGlobals(), variedLines (true), {}, {} });
-    settings.push_back ({ "one eight-line group, members synced", busyGlobals(), tapLines (true), eightTapGroup (true), {} });
-    settings.push_back ({ "serial chain modulated", GlobalParameters{}, variedLines (true), serialChain(), {} });
+    settings.push_back ({"all lines modulated and filtered", busyGlobals(), variedLines (true), {}, {}});
+    settings.push_back (
+        {"one eight-line group, members synced", busyGlobals(), tapLines (true), eightTapGroup (true), {}});
+    settings.push_back (
+        {"serial chain modulated", GlobalParameters{}, variedLines (true), serialChain(), {}});
     {
         OstrelDelayTopology synced;
         synced.lines[0].sync = 7;
@@ -219,27 +240,28 @@ TEST (MatchesReference, ModulatedSettingsBelowMinus80dBErrorToSignal)
         synced.lines[4].syncPhase = 5.0f;
         synced.lines[5].sync = 4; // not transitive: follows line 4's own phase
         synced.lines[5].syncPhase = 7.0f;
-        synced.lines[6] = { -1, 6, 7, 2, 3.0f };
-        synced.lines[7] = { 5, 6, 7, 0, 9.0f };
-        settings.push_back ({ "sync with offsets", busyGlobals(), variedLines (true), synced, {} });
+        synced.lines[6] = {-1, 6, 7, 2, 3.0f};
+        synced.lines[7] = {5, 6, 7, 0, 9.0f};
+        settings.push_back ({"sync with offsets", busyGlobals(), variedLines (true), synced, {}});
     }
-    settings.push_back ({ "modulated with automation", busyGlobals(), variedLines (true), eightTapGroup (true),
-                          [] (int block, GlobalParameters& g, Lines& lines, OstrelDelayTopology&)
-                          {
-                              const float k = (float) (block % 5);
-                              g.modDepthScalePercent = 40.0f * k;
-                              g.timeScalePercent = 90.0f + 10.0f * k;
-                              lines[0].modRateHz = 0.5f + k;
-                              lines[0].modDepthMs = 2.0f + 3.0f * k;
-                              for (int i = 0; i < 8; ++i)
-                                  lines[(size_t) i].tap = 0.1f * (float) (i + 1) + 0.05f * k;
-                          } });
+    settings.push_back ({"modulated with automation", busyGlobals(), variedLines (true), eightTapGroup (true),
+                         [] (int block, GlobalParameters& g, Lines& lines, OstrelDelayTopology&)
+                         {
+                             const float k = (float)(block % 5);
+                             g.modDepthScalePercent = 40.0f * k;
+                             g.timeScalePercent = 90.0f + 10.0f * k;
+                             lines[0].modRateHz = 0.5f + k;
+                             lines[0].modDepthMs = 2.0f + 3.0f * k;
+                             for (int i = 0; i < 8; ++i)
+                                 lines[(size_t)i].tap = 0.1f * (float)(i + 1) + 0.05f * k;
+                         }});
 
     for (const auto& s : settings)
     {
         const auto c = compare (s, 512);
         EXPECT_LT (c.errorToSignalDb, -80.0) << s.name;
         EXPECT_GT (c.signalEnergy, 1.0) << s.name;
-        std::printf ("  %-40s error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(), c.errorToSignalDb, c.maxAbsDiff);
+        std::printf ("  %-40s error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(),
+                     c.errorToSignalDb, c.maxAbsDiff);
     }
 }

@@ -196,7 +196,7 @@ TEST (HostStress, StateRoundTripIsExactAndSoundsTheSame)
     juce::AudioBuffer<float> input (2, 48000);
     fillNoise (input, random, 0.25f);
     auto outA = input, outB = input;
-    for (auto* pair : {std::make_pair (a.get(), &outA), std::make_pair (b.get(), &outB)})
+    for (auto pair : {std::make_pair (a.get(), &outA), std::make_pair (b.get(), &outB)})
     {
         pair.first->prepareToPlay (48000.0, 512);
         juce::MidiBuffer midi;

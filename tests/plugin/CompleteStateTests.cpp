@@ -181,7 +181,7 @@ TEST (CompleteState, RejectedHostDataLeavesTheProcessorUntouched)
     juce::MemoryBlock garbage (4096);
     random.fillBitsRandomly (garbage.getData(), garbage.getSize());
 
-    for (const auto* data : {&lowerCaseData, &otherRootData, &truncated, &garbage})
+    for (const juce::MemoryBlock* data : std::initializer_list<const juce::MemoryBlock*>{&lowerCaseData, &otherRootData, &truncated, &garbage})
     {
         p.setStateInformation (data->getData(), (int) data->getSize());
         EXPECT_EQ (p.createCompleteState (true).toXmlString(), before);

@@ -185,6 +185,10 @@ TEST (AudioThread, ProcessingNeverAllocates)
     setParameter (p, "directMidiEnabled", 1.0f);
     p.loadPresetSlot (79);
 
+    std::array<juce::RangedAudioParameter*, 8> times{};
+    for (int line = 0; line < 8; ++line)
+        times[(size_t) line] = p.getParameterTree().getParameter ("line" + juce::String (line + 1) + "Time");
+
     size_t allocations = 0;
     onAudioThread ([&]
     {
@@ -205,8 +209,7 @@ TEST (AudioThread, ProcessingNeverAllocates)
                 midi.addEvent (juce::MidiMessage::programChange (1, block % 128), block % 512);
 
             // Automation and topology changes between blocks, as a host delivers them.
-            auto* time = p.getParameterTree().getParameter ("line" + juce::String (1 + block % 8) + "Time");
-            time->setValueNotifyingHost (random.nextFloat());
+            times[(size_t) (block % 8)]->setValueNotifyingHost (random.nextFloat());
             auto topology = p.getTopology();
             topology.lines[(size_t) (block % 8)].input = (block % 3) - 1;
             topology.lines[(size_t) (block % 8)].groupStart = block % 5 == 0 ? -1 : 0;

@@ -82,8 +82,8 @@ private:
     float lineStep (int index, float x, float T, float F, float D, const float* syncedPhase, float& left,
                     float& right);
     void groupStep (int index, float x, float T, float F, float D, const std::array<float, 8>& synced,
-                    const std::array<bool, 8>& isSynced, std::array<float, 8>& left, std::array<float, 8>& right,
-                    std::array<float, 8>& send);
+                    const std::array<bool, 8>& isSynced, std::array<float, 8>& left,
+                    std::array<float, 8>& right, std::array<float, 8>& send);
     void resetLine (int index);
 
     std::array<Line, 8> lines;

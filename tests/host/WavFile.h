@@ -1,8 +1,7 @@
 #pragma once
 
 // Plain PCM WAV files read and written by the test itself, so the tool's output is
-// checked by a decoder other than the one it was written with (and the suite needs
-// no audio codec libraries).
+// checked by a decoder other than the one it was written with.
 
 #include <juce_core/juce_core.h>
 

@@ -29,17 +29,17 @@ CliResult runCli (const juce::StringArray& args)
     command.addArray (args);
 
     juce::ChildProcess child;
-    if (! child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    if (!child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return {};
 
     CliResult result;
     result.output = child.readAllProcessOutput();
-    if (! child.waitForProcessToFinish (processLimitMs))
+    if (!child.waitForProcessToFinish (processLimitMs))
     {
         child.kill();
         return result;
     }
-    result.exitCode = (int) child.getExitCode();
+    result.exitCode = (int)child.getExitCode();
     return result;
 }
 
@@ -48,8 +48,8 @@ double rmsOf (const HostTest::PcmWav& wav, int start, int length)
     double sum = 0.0;
     for (const auto& channel : wav.channels)
         for (int i = start; i < start + length; ++i)
-            sum += (double) channel[(size_t) i] * channel[(size_t) i];
-    return std::sqrt (sum / juce::jmax (1, (int) wav.channels.size() * length));
+            sum += (double)channel[(size_t)i] * channel[(size_t)i];
+    return std::sqrt (sum / juce::jmax (1, (int)wav.channels.size() * length));
 }
 
 float peakOf (const HostTest::PcmWav& wav)
@@ -63,7 +63,7 @@ float peakOf (const HostTest::PcmWav& wav)
 
 class CommandLineTool : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         const auto* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -78,9 +78,9 @@ protected:
     static juce::String bundle() { return OSTREL_VST3_BUNDLE; }
 
     // A short stereo input written here, independent of the tool.
-    juce::File makeInput (int rate = (int) phraseRate)
+    juce::File makeInput (int rate = (int)phraseRate)
     {
-        std::vector<std::vector<float>> samples (2, std::vector<float> ((size_t) rate / 4));
+        std::vector<std::vector<float>> samples (2, std::vector<float> ((size_t)rate / 4));
         juce::Random random (3);
         for (auto& channel : samples)
             for (auto& x : channel)
@@ -105,42 +105,70 @@ struct FailureCase
 const FailureCase failureCases[] = {
     {"no command", {}, exitUsage, "Usage"},
     {"unknown command", {"transmogrify"}, exitUsage, "unknown command"},
-    {"unknown option", {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--speed", "2"}, exitUsage,
+    {"unknown option",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--speed", "2"},
+     exitUsage,
      "unknown option --speed"},
     {"missing argument", {"render", "{bundle}", "{dir}/input.wav"}, exitUsage, "missing arguments"},
-    {"block size zero", {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--block", "0"}, exitUsage,
+    {"block size zero",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--block", "0"},
+     exitUsage,
      "--block"},
-    {"program not a number", {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "four"},
-     exitUsage, "whole number"},
+    {"program not a number",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "four"},
+     exitUsage,
+     "whole number"},
     {"program and state together",
-     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "1", "--state", "{dir}/state.xml"},
-     exitUsage, "cannot be combined"},
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "1", "--state",
+      "{dir}/state.xml"},
+     exitUsage,
+     "cannot be combined"},
     {"missing input", {"render", "{bundle}", "{dir}/absent.wav", "{dir}/out.wav"}, exitInput, "not found"},
     {"input is text", {"render", "{bundle}", "{dir}/text.wav", "{dir}/out.wav"}, exitInput, "not audio"},
     {"input is empty", {"render", "{bundle}", "{dir}/empty.wav", "{dir}/out.wav"}, exitInput, "not audio"},
-    {"bundle missing", {"render", "{dir}/absent.vst3", "{dir}/input.wav", "{dir}/out.wav"}, exitPluginLoad,
+    {"bundle missing",
+     {"render", "{dir}/absent.vst3", "{dir}/input.wav", "{dir}/out.wav"},
+     exitPluginLoad,
      "bundle not found"},
-    {"bundle empty", {"render", "{dir}/empty.vst3", "{dir}/input.wav", "{dir}/out.wav"}, exitPluginLoad,
+    {"bundle empty",
+     {"render", "{dir}/empty.vst3", "{dir}/input.wav", "{dir}/out.wav"},
+     exitPluginLoad,
      "no VST3 plug-in could be loaded"},
-    {"program 128", {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "128"},
-     exitProgramOrState, "unknown program 128"},
-    {"program -1", {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "-1"},
-     exitProgramOrState, "unknown program -1"},
-    {"state not XML", {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--state", "{dir}/text.xml"},
-     exitProgramOrState, "not XML"},
+    {"program 128",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "128"},
+     exitProgramOrState,
+     "unknown program 128"},
+    {"program -1",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "-1"},
+     exitProgramOrState,
+     "unknown program -1"},
+    {"state not XML",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--state", "{dir}/text.xml"},
+     exitProgramOrState,
+     "not XML"},
     {"state of another kind",
-     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--state", "{dir}/other.xml"}, exitProgramOrState,
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--state", "{dir}/other.xml"},
+     exitProgramOrState,
      "not an Ostrel Delay state"},
-    {"state missing", {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--state", "{dir}/absent.xml"},
-     exitProgramOrState, "not found"},
+    {"state missing",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--state", "{dir}/absent.xml"},
+     exitProgramOrState,
+     "not found"},
     {"preset without topology",
      {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--preset", "{dir}/flat.ostreldelaypreset"},
-     exitProgramOrState, "TOPOLOGY"},
-    {"output folder missing", {"render", "{bundle}", "{dir}/input.wav", "{dir}/absent/out.wav"}, exitOutput,
+     exitProgramOrState,
+     "TOPOLOGY"},
+    {"output folder missing",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/absent/out.wav"},
+     exitOutput,
      "output folder does not exist"},
-    {"save-state program 200", {"save-state", "{bundle}", "{dir}/out.wav", "--program", "200"}, exitProgramOrState,
+    {"save-state program 200",
+     {"save-state", "{bundle}", "{dir}/out.wav", "--program", "200"},
+     exitProgramOrState,
      "unknown program 200"},
-    {"phrase into missing folder", {"generate-phrase", "{dir}/absent/out.wav"}, exitOutput,
+    {"phrase into missing folder",
+     {"generate-phrase", "{dir}/absent/out.wav"},
+     exitOutput,
      "output folder does not exist"},
 };
 } // namespace
@@ -153,7 +181,8 @@ TEST_F (CommandLineTool, FailuresExitWithTheirCodeAndMessageAndWriteNothing)
     ASSERT_TRUE (file ("text.xml").replaceWithText ("selectedPresetIndex = 3\n"));
     ASSERT_TRUE (file ("other.xml").replaceWithText ("<?xml version=\"1.0\"?>\n<SETTINGS volume=\"3\"/>\n"));
     ASSERT_TRUE (file ("state.xml").replaceWithText ("<?xml version=\"1.0\"?>\n<PARAMETERS/>\n"));
-    ASSERT_TRUE (file ("flat.ostreldelaypreset").replaceWithText ("<?xml version=\"1.0\"?>\n<PARAMETERS/>\n"));
+    ASSERT_TRUE (
+        file ("flat.ostreldelaypreset").replaceWithText ("<?xml version=\"1.0\"?>\n<PARAMETERS/>\n"));
     ASSERT_TRUE (file ("empty.vst3").createDirectory().wasOk());
 
     const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*",
@@ -164,7 +193,9 @@ TEST_F (CommandLineTool, FailuresExitWithTheirCodeAndMessageAndWriteNothing)
         SCOPED_TRACE (c.name);
         juce::StringArray args;
         for (const auto* arg : c.args)
-            args.add (juce::String (arg).replace ("{bundle}", bundle()).replace ("{dir}", folder.getFullPathName()));
+            args.add (juce::String (arg)
+                          .replace ("{bundle}", bundle())
+                          .replace ("{dir}", folder.getFullPathName()));
 
         const auto result = runCli (args);
         EXPECT_EQ (result.exitCode, c.exitCode) << result.output;
@@ -182,8 +213,8 @@ TEST_F (CommandLineTool, HelpNamesEveryCommandAndExitCode)
 {
     const auto result = runCli ({"--help"});
     EXPECT_EQ (result.exitCode, exitOk);
-    for (const auto* text : {"info", "render", "render-all-programs", "save-state", "generate-phrase", "2  usage",
-                             "3  input", "4  plug-in", "5  program or state", "6  output"})
+    for (const auto* text : {"info", "render", "render-all-programs", "save-state", "generate-phrase",
+                             "2  usage", "3  input", "4  plug-in", "5  program or state", "6  output"})
         EXPECT_TRUE (result.output.contains (text)) << text;
 }
 
@@ -204,17 +235,17 @@ TEST_F (CommandLineTool, RendersThePhraseThroughAProgramIntoA24BitWavWithTheTail
     ASSERT_TRUE (dry.has_value());
 
     const auto wet = file ("wet.wav");
-    const auto result = runCli ({"render", bundle(), phrase.getFullPathName(), wet.getFullPathName(), "--program",
-                                 "43", "--block", "300"});
+    const auto result = runCli ({"render", bundle(), phrase.getFullPathName(), wet.getFullPathName(),
+                                 "--program", "43", "--block", "300"});
     ASSERT_EQ (result.exitCode, exitOk) << result.output;
 
     const auto rendered = HostTest::readPcmWav (wet);
     ASSERT_TRUE (rendered.has_value());
     EXPECT_EQ (rendered->bitsPerSample, 24);
-    EXPECT_EQ (rendered->sampleRate, (int) phraseRate);
+    EXPECT_EQ (rendered->sampleRate, (int)phraseRate);
     ASSERT_EQ (rendered->channels.size(), 2u);
     const int dryLength = dry->numSamples();
-    ASSERT_EQ (rendered->numSamples(), dryLength + (int) std::lround (tailSeconds * phraseRate));
+    ASSERT_EQ (rendered->numSamples(), dryLength + (int)std::lround (tailSeconds * phraseRate));
 
     // Integer PCM has no room for a non-finite sample; the tool refuses to write one.
     EXPECT_GT (rmsOf (*rendered, 0, dryLength), 1.0e-3);
@@ -246,7 +277,8 @@ TEST_F (CommandLineTool, SavedStateRendersLikeTheProgramItWasSavedFrom)
 {
     const auto input = makeInput();
     const auto state = file ("program43.xml");
-    ASSERT_EQ (runCli ({"save-state", bundle(), state.getFullPathName(), "--program", "43"}).exitCode, exitOk);
+    ASSERT_EQ (runCli ({"save-state", bundle(), state.getFullPathName(), "--program", "43"}).exitCode,
+               exitOk);
 
     const auto xml = juce::XmlDocument::parse (state);
     ASSERT_NE (xml, nullptr);
@@ -255,7 +287,8 @@ TEST_F (CommandLineTool, SavedStateRendersLikeTheProgramItWasSavedFrom)
     EXPECT_NE (xml->getChildByName ("TOPOLOGY"), nullptr);
 
     const auto viaProgram = file ("program.wav"), viaState = file ("state.wav");
-    ASSERT_EQ (runCli ({"render", bundle(), input.getFullPathName(), viaProgram.getFullPathName(), "--program", "43"})
+    ASSERT_EQ (runCli ({"render", bundle(), input.getFullPathName(), viaProgram.getFullPathName(),
+                        "--program", "43"})
                    .exitCode,
                exitOk);
     ASSERT_EQ (runCli ({"render", bundle(), input.getFullPathName(), viaState.getFullPathName(), "--state",
@@ -280,7 +313,8 @@ TEST_F (CommandLineTool, RenderAllProgramsWritesOneFileNamedAfterEachProgram)
     const auto input = makeInput (lowRate);
     const auto out = file ("programs");
 
-    const auto result = runCli ({"render-all-programs", bundle(), input.getFullPathName(), out.getFullPathName()});
+    const auto result =
+        runCli ({"render-all-programs", bundle(), input.getFullPathName(), out.getFullPathName()});
     ASSERT_EQ (result.exitCode, exitOk) << result.output;
 
     const auto written = out.findChildFiles (juce::File::findFiles, false, "*.wav");

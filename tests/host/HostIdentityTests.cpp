@@ -16,7 +16,7 @@ constexpr int maxNameLength = 128; // a VST3 String128
 
 class HostedBundle : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         loaded = HostTest::load();
@@ -32,10 +32,11 @@ protected:
 // hash with the top bit cleared); hosts store automation under these numbers.
 juce::String vst3IdFor (const juce::String& parameterId)
 {
-    return juce::String ((juce::uint32) parameterId.hashCode() & 0x7fffffffu);
+    return juce::String ((juce::uint32)parameterId.hashCode() & 0x7fffffffu);
 }
 
-juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& input,
+                                          const juce::AudioChannelSet& output)
 {
     juce::AudioProcessor::BusesLayout result;
     result.inputBuses.add (input);
@@ -101,7 +102,8 @@ TEST_F (HostedBundle, ParametersArriveInDeclaredOrderWithNamesDefaultsAndUnits)
 
         // Value texts come from the plug-in: the choice names and the formatted numbers.
         for (const float normalised : {0.0f, expected.getDefaultValue(), 1.0f})
-            EXPECT_EQ (actual->getText (normalised, maxNameLength), expected.getText (normalised, maxNameLength))
+            EXPECT_EQ (actual->getText (normalised, maxNameLength),
+                       expected.getText (normalised, maxNameLength))
                 << "at " << normalised;
     }
 }
@@ -150,7 +152,8 @@ TEST_F (HostedBundle, ADisabledInputIsRefusedByTheProcessorAndHeardAsSilence)
     OstrelDelayAudioProcessor processor;
     EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (disabled, stereo)));
     EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (stereo, disabled)));
-    EXPECT_FALSE (processor.checkBusesLayoutSupported (layout (stereo, juce::AudioChannelSet::create5point1())));
+    EXPECT_FALSE (
+        processor.checkBusesLayoutSupported (layout (stereo, juce::AudioChannelSet::create5point1())));
     EXPECT_TRUE (processor.checkBusesLayoutSupported (layout (stereo, stereo)));
 
     constexpr double rate = 48000.0;
@@ -160,7 +163,7 @@ TEST_F (HostedBundle, ADisabledInputIsRefusedByTheProcessorAndHeardAsSilence)
     plugin().prepareToPlay (rate, block);
 
     // The buffer holds noise where an enabled input would be read from.
-    const auto output = HostTest::process (plugin(), HostTest::noise (2, (int) rate / 2, 11), block);
+    const auto output = HostTest::process (plugin(), HostTest::noise (2, (int)rate / 2, 11), block);
     EXPECT_LT (output.getMagnitude (0, output.getNumSamples()), 1.0e-6f);
 }
 

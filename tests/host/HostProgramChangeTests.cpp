@@ -36,7 +36,7 @@ TEST (HostProgramChange, SelectingProgram43AppliesItsSoundAndChangesTheOutput)
     ASSERT_NE (loaded.instance, nullptr);
     auto& plugin = *loaded.instance;
 
-    const auto input = HostTest::noise (2, (int) sampleRate, 7);
+    const auto input = HostTest::noise (2, (int)sampleRate, 7);
     HostTest::prepareStereo (plugin, sampleRate, blockSize);
     const auto before = HostTest::process (plugin, input, blockSize);
 
@@ -49,8 +49,9 @@ TEST (HostProgramChange, SelectingProgram43AppliesItsSoundAndChangesTheOutput)
         [&]
         {
             const auto state = HostTest::pluginState (plugin);
-            return state != nullptr && snapshotOf (*state).program == multiTapPingPong
-                   && std::abs (snapshotOf (*state).directPan + 100.0) < 1.0e-3 && directPan->getValue() < 1.0e-6f;
+            return state != nullptr && snapshotOf (*state).program == multiTapPingPong &&
+                   std::abs (snapshotOf (*state).directPan + 100.0) < 1.0e-3 &&
+                   directPan->getValue() < 1.0e-6f;
         });
     ASSERT_TRUE (applied);
 

@@ -14,7 +14,10 @@
 
 namespace HostTest
 {
-inline juce::File bundle() { return juce::File (OSTREL_VST3_BUNDLE); }
+inline juce::File bundle()
+{
+    return juce::File (OSTREL_VST3_BUNDLE);
+}
 
 struct LoadedPlugin
 {
@@ -60,14 +63,14 @@ inline std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance&
 {
     juce::MemoryBlock hostData;
     plugin.getStateInformation (hostData);
-    const auto framed = juce::AudioProcessor::getXmlFromBinary (hostData.getData(), (int) hostData.getSize());
+    const auto framed = juce::AudioProcessor::getXmlFromBinary (hostData.getData(), (int)hostData.getSize());
     if (framed == nullptr)
         return nullptr;
     const auto* component = framed->getChildByName ("IComponent");
     juce::MemoryBlock pluginData;
-    if (component == nullptr || ! pluginData.fromBase64Encoding (component->getAllSubText()))
+    if (component == nullptr || !pluginData.fromBase64Encoding (component->getAllSubText()))
         return nullptr;
-    return juce::AudioProcessor::getXmlFromBinary (pluginData.getData(), (int) pluginData.getSize());
+    return juce::AudioProcessor::getXmlFromBinary (pluginData.getData(), (int)pluginData.getSize());
 }
 
 // Plain value of one parameter as stored in the plug-in's state.
@@ -91,8 +94,8 @@ inline void prepareStereo (juce::AudioPluginInstance& plugin, double sampleRate,
 }
 
 // Processes a copy of `input` in blocks and returns the output.
-inline juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& input,
-                                         int blockSize)
+inline juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin,
+                                         const juce::AudioBuffer<float>& input, int blockSize)
 {
     juce::AudioBuffer<float> out (input);
     juce::MidiBuffer midi;
@@ -121,7 +124,7 @@ inline double rms (const juce::AudioBuffer<float>& buffer)
     double sum = 0.0;
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
+            sum += (double)buffer.getSample (c, i) * buffer.getSample (c, i);
     return std::sqrt (sum / juce::jmax (1, buffer.getNumChannels() * buffer.getNumSamples()));
 }
 
@@ -129,8 +132,10 @@ inline double rms (const juce::AudioBuffer<float>& buffer)
 // process, so hosted parameters can be compared with the declaration.
 class DeclaredParameters : public juce::AudioProcessor
 {
-public:
-    DeclaredParameters() : tree (*this, nullptr, "PARAMETERS", OstrelDelayParameters::createParameterLayout()) {}
+  public:
+    DeclaredParameters() : tree (*this, nullptr, "PARAMETERS", OstrelDelayParameters::createParameterLayout())
+    {
+    }
 
     juce::RangedAudioParameter& byId (const juce::String& id) { return *tree.getParameter (id); }
 
@@ -151,7 +156,7 @@ public:
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 
-private:
+  private:
     juce::AudioProcessorValueTreeState tree;
 };
 } // namespace HostTest

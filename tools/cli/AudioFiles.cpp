@@ -11,11 +11,11 @@ constexpr int wavBitsPerSample = 24;
 
 LoadedAudio readAudioFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         fail (exitInput, "input file not found: " + file.getFullPathName());
 
     auto stream = std::make_unique<juce::FileInputStream> (file);
-    if (! stream->openedOk())
+    if (!stream->openedOk())
         fail (exitInput, "input file cannot be read: " + file.getFullPathName());
 
     // WAV and AIFF only: the compressed formats would need codec libraries linked in.
@@ -24,28 +24,30 @@ LoadedAudio readAudioFile (const juce::File& file)
     audioFormats.registerFormat (new juce::AiffAudioFormat(), false);
     std::unique_ptr<juce::AudioFormatReader> reader (audioFormats.createReaderFor (std::move (stream)));
     if (reader == nullptr)
-        fail (exitInput, "input file is not audio in a format this tool reads (WAV, AIFF): "
-                             + file.getFullPathName());
+        fail (exitInput,
+              "input file is not audio in a format this tool reads (WAV, AIFF): " + file.getFullPathName());
 
-    if (reader->lengthInSamples > std::numeric_limits<int>::max() || reader->numChannels == 0
-        || reader->sampleRate <= 0.0)
-        fail (exitInput, "input file has an unusable length, channel count or rate: " + file.getFullPathName());
+    if (reader->lengthInSamples > std::numeric_limits<int>::max() || reader->numChannels == 0 ||
+        reader->sampleRate <= 0.0)
+        fail (exitInput,
+              "input file has an unusable length, channel count or rate: " + file.getFullPathName());
 
     LoadedAudio audio;
     audio.sampleRate = reader->sampleRate;
-    audio.samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-    if (! reader->read (&audio.samples, 0, (int) reader->lengthInSamples, 0, true, true))
+    audio.samples.setSize ((int)reader->numChannels, (int)reader->lengthInSamples);
+    if (!reader->read (&audio.samples, 0, (int)reader->lengthInSamples, 0, true, true))
         fail (exitInput, "input file could not be decoded: " + file.getFullPathName());
     return audio;
 }
 
-juce::AudioBuffer<float> convertRate (const juce::AudioBuffer<float>& source, double sourceRate, double targetRate)
+juce::AudioBuffer<float> convertRate (const juce::AudioBuffer<float>& source, double sourceRate,
+                                      double targetRate)
 {
     if (sourceRate == targetRate)
         return source;
 
     const double speedRatio = sourceRate / targetRate;
-    const int outputLength = (int) std::ceil (source.getNumSamples() / speedRatio);
+    const int outputLength = (int)std::ceil (source.getNumSamples() / speedRatio);
     juce::AudioBuffer<float> converted (source.getNumChannels(), outputLength);
     converted.clear();
 
@@ -59,7 +61,8 @@ juce::AudioBuffer<float> convertRate (const juce::AudioBuffer<float>& source, do
     for (int ch = 0; ch < source.getNumChannels(); ++ch)
     {
         juce::LagrangeInterpolator interpolator;
-        interpolator.process (speedRatio, padded.getReadPointer (ch), converted.getWritePointer (ch), outputLength);
+        interpolator.process (speedRatio, padded.getReadPointer (ch), converted.getWritePointer (ch),
+                              outputLength);
     }
     return converted;
 }
@@ -67,7 +70,7 @@ juce::AudioBuffer<float> convertRate (const juce::AudioBuffer<float>& source, do
 void checkOutputTarget (const juce::File& target)
 {
     const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory())
+    if (!folder.isDirectory())
         fail (exitOutput, "output folder does not exist: " + folder.getFullPathName());
     if (target.isDirectory())
         fail (exitOutput, "output path is a folder: " + target.getFullPathName());
@@ -79,31 +82,31 @@ void writeAtomically (const juce::File& target, const std::function<bool (const 
 
     // Deleted by its destructor unless moved into place.
     juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    if (! write (temporary.getFile()))
+    if (!write (temporary.getFile()))
         fail (exitOutput, "could not write " + target.getFullPathName());
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.overwriteTargetFileWithTemporary())
         fail (exitOutput, "could not move the finished file into place: " + target.getFullPathName());
 }
 
 void writeWav24 (const juce::File& target, const juce::AudioBuffer<float>& samples, double sampleRate)
 {
-    writeAtomically (target,
-                     [&] (const juce::File& file)
-                     {
-                         auto stream = file.createOutputStream();
-                         if (stream == nullptr)
-                             return false;
+    writeAtomically (
+        target,
+        [&] (const juce::File& file)
+        {
+            auto stream = file.createOutputStream();
+            if (stream == nullptr)
+                return false;
 
-                         juce::WavAudioFormat wav;
-                         std::unique_ptr<juce::AudioFormatWriter> writer (
-                             wav.createWriterFor (stream.get(), sampleRate, (unsigned int) samples.getNumChannels(),
-                                                  wavBitsPerSample, {}, 0));
-                         if (writer == nullptr)
-                             return false;
-                         stream.release(); // the writer owns it now
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+                stream.get(), sampleRate, (unsigned int)samples.getNumChannels(), wavBitsPerSample, {}, 0));
+            if (writer == nullptr)
+                return false;
+            stream.release(); // the writer owns it now
 
-                         return writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples())
-                                && writer->flush();
-                     });
+            return writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()) &&
+                   writer->flush();
+        });
 }
 } // namespace OstrelCli

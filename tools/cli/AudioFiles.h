@@ -17,7 +17,8 @@ struct LoadedAudio
 LoadedAudio readAudioFile (const juce::File& file);
 
 // Resamples with Lagrange interpolation when the rates differ.
-juce::AudioBuffer<float> convertRate (const juce::AudioBuffer<float>& source, double sourceRate, double targetRate);
+juce::AudioBuffer<float> convertRate (const juce::AudioBuffer<float>& source, double sourceRate,
+                                      double targetRate);
 
 // Writes a 24-bit WAV all-or-nothing: into a temporary file beside the target, moved
 // into place only when complete. Fails with exitOutput; the target is then untouched.

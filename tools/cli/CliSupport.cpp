@@ -11,7 +11,7 @@ Arguments::Arguments (const juce::StringArray& args, const juce::StringArray& kn
         if (arg.startsWith ("--"))
         {
             const auto name = arg.substring (2);
-            if (! knownOptions.contains (name))
+            if (!knownOptions.contains (name))
                 fail (exitUsage, "unknown option " + arg);
             if (i + 1 >= args.size())
                 fail (exitUsage, "option " + arg + " needs a value");
@@ -27,7 +27,7 @@ Arguments::Arguments (const juce::StringArray& args, const juce::StringArray& kn
 
 std::optional<juce::String> Arguments::text (const juce::String& option) const
 {
-    if (! has (option))
+    if (!has (option))
         return std::nullopt;
     return options[option];
 }
@@ -35,11 +35,11 @@ std::optional<juce::String> Arguments::text (const juce::String& option) const
 std::optional<int> Arguments::integer (const juce::String& option) const
 {
     const auto value = text (option);
-    if (! value)
+    if (!value)
         return std::nullopt;
 
     const auto digits = value->startsWithChar ('-') ? value->substring (1) : *value;
-    if (digits.isEmpty() || ! digits.containsOnly ("0123456789") || digits.length() > 9)
+    if (digits.isEmpty() || !digits.containsOnly ("0123456789") || digits.length() > 9)
         fail (exitUsage, "--" + option + " needs a whole number, not \"" + *value + "\"");
     return value->getIntValue();
 }
@@ -47,11 +47,12 @@ std::optional<int> Arguments::integer (const juce::String& option) const
 std::optional<double> Arguments::number (const juce::String& option) const
 {
     const auto value = text (option);
-    if (! value)
+    if (!value)
         return std::nullopt;
 
     const auto trimmed = value->trim();
-    if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789.") || trimmed.indexOfChar ('.') != trimmed.lastIndexOfChar ('.'))
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789.") ||
+        trimmed.indexOfChar ('.') != trimmed.lastIndexOfChar ('.'))
         fail (exitUsage, "--" + option + " needs a positive number, not \"" + *value + "\"");
     return trimmed.getDoubleValue();
 }

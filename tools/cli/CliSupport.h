@@ -28,13 +28,16 @@ struct Failure
     juce::String message;
 };
 
-[[noreturn]] inline void fail (ExitCode code, const juce::String& message) { throw Failure{code, message}; }
+[[noreturn]] inline void fail (ExitCode code, const juce::String& message)
+{
+    throw Failure{code, message};
+}
 
 // Positional arguments and "--name value" options of one subcommand. Every option
 // takes a value; a name the command did not declare is a usage error.
 class Arguments
 {
-public:
+  public:
     Arguments (const juce::StringArray& args, const juce::StringArray& knownOptions);
 
     int numPositional() const { return positional.size(); }
@@ -48,7 +51,7 @@ public:
     // Usage error unless the count of positional arguments is exactly `expected`.
     void requirePositional (int expected) const;
 
-private:
+  private:
     juce::StringArray positional;
     juce::StringPairArray options;
 };

@@ -9,17 +9,18 @@ namespace OstrelCli
 {
 namespace
 {
-const char* const exitCodeHelp = "Exit codes:\n"
-                                 "  0  success\n"
-                                 "  2  usage: unknown command or option, missing or malformed argument\n"
-                                 "  3  input: audio file missing, unreadable or not audio\n"
-                                 "  4  plug-in: the bundle is missing or does not load as a VST3 plug-in\n"
-                                 "  5  program or state: unknown program, state or preset file missing, not XML\n"
-                                 "     or not the plug-in's, or a program the plug-in did not apply\n"
-                                 "  6  output: the file or folder cannot be written\n"
-                                 "  7  processing: the plug-in produced samples that are not finite\n"
-                                 "On failure one line goes to standard error and no output file is left behind:\n"
-                                 "files are written beside their target and moved into place when complete.\n";
+const char* const exitCodeHelp =
+    "Exit codes:\n"
+    "  0  success\n"
+    "  2  usage: unknown command or option, missing or malformed argument\n"
+    "  3  input: audio file missing, unreadable or not audio\n"
+    "  4  plug-in: the bundle is missing or does not load as a VST3 plug-in\n"
+    "  5  program or state: unknown program, state or preset file missing, not XML\n"
+    "     or not the plug-in's, or a program the plug-in did not apply\n"
+    "  6  output: the file or folder cannot be written\n"
+    "  7  processing: the plug-in produced samples that are not finite\n"
+    "On failure one line goes to standard error and no output file is left behind:\n"
+    "files are written beside their target and moved into place when complete.\n";
 
 void printCommandHelp (const Command& command)
 {
@@ -56,7 +57,8 @@ const std::vector<Command>& allCommands()
          "Prints what a host sees: identity, buses, parameters (index, VST3 id, name, text at the bottom\n"
          "and top of the range, default, unit) and the program list.\n",
          runInfo},
-        {"render", "<bundle.vst3> <in> <out.wav> [--rate R] [--block N] [--program P | --state S] [--preset F]",
+        {"render",
+         "<bundle.vst3> <in> <out.wav> [--rate R] [--block N] [--program P | --state S] [--preset F]",
          "Processes an audio file through the plug-in, plus the plug-in's tail, and writes a 24-bit\n"
          "stereo WAV. Mono input feeds both input channels; beyond two, only the first two are used.\n"
          "  --rate R     the plug-in's sample rate in Hz (default: the input's). When it differs from\n"
@@ -103,7 +105,8 @@ int runCommandLine (const juce::StringArray& args)
     const auto* command = findCommand (first);
     if (command == nullptr)
     {
-        std::cerr << "ostrel-delay: unknown command \"" << first << "\" (see ostrel-delay --help)" << std::endl;
+        std::cerr << "ostrel-delay: unknown command \"" << first << "\" (see ostrel-delay --help)"
+                  << std::endl;
         return exitUsage;
     }
 
@@ -138,8 +141,8 @@ double sampleRateOption (const Arguments& args, double fallback)
 {
     const double rate = args.number ("rate").value_or (fallback);
     if (rate < minSampleRate || rate > maxSampleRate)
-        fail (exitUsage, "--rate must be " + juce::String ((int) minSampleRate) + " to "
-                             + juce::String ((int) maxSampleRate) + " Hz");
+        fail (exitUsage, "--rate must be " + juce::String ((int)minSampleRate) + " to " +
+                             juce::String ((int)maxSampleRate) + " Hz");
     return rate;
 }
 } // namespace OstrelCli

@@ -20,13 +20,13 @@ std::unique_ptr<juce::XmlElement> hostFramedState (juce::AudioPluginInstance& pl
 {
     juce::MemoryBlock block;
     plugin.getStateInformation (block);
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
 }
 } // namespace
 
 HostedPlugin::HostedPlugin (const juce::File& bundle, double sampleRate, int blockSize)
 {
-    if (! bundle.exists())
+    if (!bundle.exists())
         fail (exitPluginLoad, "plug-in bundle not found: " + bundle.getFullPathName());
 
     auto* vst3 = new juce::VST3PluginFormat();
@@ -61,7 +61,7 @@ void HostedPlugin::prepare (double sampleRate, int blockSize)
     juce::AudioProcessor::BusesLayout stereo;
     stereo.inputBuses.add (juce::AudioChannelSet::stereo());
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
-    if (! plugin->setBusesLayout (stereo))
+    if (!plugin->setBusesLayout (stereo))
         fail (exitPluginLoad, "the plug-in refused a stereo input and output");
 
     plugin->setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -72,8 +72,8 @@ void HostedPlugin::selectProgram (int program)
 {
     const int numPrograms = plugin->getNumPrograms();
     if (program < 0 || program >= numPrograms)
-        fail (exitProgramOrState, "unknown program " + juce::String (program) + ": the plug-in has programs 0 to "
-                                      + juce::String (numPrograms - 1));
+        fail (exitProgramOrState, "unknown program " + juce::String (program) +
+                                      ": the plug-in has programs 0 to " + juce::String (numPrograms - 1));
 
     plugin->setCurrentProgram (program);
 
@@ -81,7 +81,7 @@ void HostedPlugin::selectProgram (int program)
     // the program later on its message thread. Its state names the program once it
     // has, and stops changing when the load is complete.
     juce::String previous;
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) programTimeoutMs;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)programTimeoutMs;
 
     while (juce::Time::getMillisecondCounter() < deadline)
     {
@@ -94,8 +94,8 @@ void HostedPlugin::selectProgram (int program)
         previous = text;
     }
 
-    fail (exitProgramOrState, "the plug-in did not apply program " + juce::String (program) + " within "
-                                  + juce::String (programTimeoutMs / 1000) + " s");
+    fail (exitProgramOrState, "the plug-in did not apply program " + juce::String (program) + " within " +
+                                  juce::String (programTimeoutMs / 1000) + " s");
 }
 
 std::unique_ptr<juce::XmlElement> HostedPlugin::readState()
@@ -104,10 +104,10 @@ std::unique_ptr<juce::XmlElement> HostedPlugin::readState()
     const auto* component = framed != nullptr ? framed->getChildByName (componentStateTag) : nullptr;
 
     juce::MemoryBlock pluginData;
-    if (component == nullptr || ! pluginData.fromBase64Encoding (component->getAllSubText()))
+    if (component == nullptr || !pluginData.fromBase64Encoding (component->getAllSubText()))
         fail (exitProgramOrState, "the plug-in gave no state");
 
-    auto state = juce::AudioProcessor::getXmlFromBinary (pluginData.getData(), (int) pluginData.getSize());
+    auto state = juce::AudioProcessor::getXmlFromBinary (pluginData.getData(), (int)pluginData.getSize());
     if (state == nullptr)
         fail (exitProgramOrState, "the plug-in's state is not XML in JUCE's binary framing");
     return state;
@@ -120,7 +120,7 @@ void HostedPlugin::writeState (const juce::XmlElement& pluginState)
 
     // Start from the instance's own framing so the controller part stays as it is.
     auto framed = hostFramedState (*plugin);
-    if (framed == nullptr || ! framed->hasTagName (vst3StateTag))
+    if (framed == nullptr || !framed->hasTagName (vst3StateTag))
         framed = std::make_unique<juce::XmlElement> (vst3StateTag);
 
     if (auto* old = framed->getChildByName (componentStateTag))
@@ -129,7 +129,7 @@ void HostedPlugin::writeState (const juce::XmlElement& pluginState)
 
     juce::MemoryBlock hostData;
     juce::AudioProcessor::copyXmlToBinary (*framed, hostData);
-    plugin->setStateInformation (hostData.getData(), (int) hostData.getSize());
+    plugin->setStateInformation (hostData.getData(), (int)hostData.getSize());
 
     // Let the host's parameter cache catch up with the values the state set.
     juce::MessageManager::getInstance()->runDispatchLoopUntil (programPollMs);
@@ -137,6 +137,8 @@ void HostedPlugin::writeState (const juce::XmlElement& pluginState)
 
 int selectedProgramOf (const juce::XmlElement& pluginState)
 {
-    return pluginState.hasAttribute ("selectedPresetIndex") ? pluginState.getIntAttribute ("selectedPresetIndex") : -1;
+    return pluginState.hasAttribute ("selectedPresetIndex")
+               ? pluginState.getIntAttribute ("selectedPresetIndex")
+               : -1;
 }
 } // namespace OstrelCli

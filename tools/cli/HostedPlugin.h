@@ -12,7 +12,7 @@ namespace OstrelCli
 // own, so the waits below keep this thread's loop running meanwhile.
 class HostedPlugin
 {
-public:
+  public:
     // Loads the first plug-in in the bundle; fails with exitPluginLoad.
     HostedPlugin (const juce::File& bundle, double sampleRate, int blockSize);
     ~HostedPlugin();
@@ -33,7 +33,7 @@ public:
     // Stereo in, stereo out, prepared and with empty delay memory.
     void prepare (double sampleRate, int blockSize);
 
-private:
+  private:
     juce::AudioPluginFormatManager formats;
     juce::PluginDescription pluginDescription;
     std::unique_ptr<juce::AudioPluginInstance> plugin;

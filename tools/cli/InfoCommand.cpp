@@ -11,15 +11,18 @@ namespace
 constexpr double infoSampleRate = 48000.0;
 constexpr int maxTextLength = 64;
 
-juce::String yesNo (bool value) { return value ? "yes" : "no"; }
+juce::String yesNo (bool value)
+{
+    return value ? "yes" : "no";
+}
 
 juce::String describeBuses (juce::AudioProcessor& processor, bool isInput)
 {
     juce::StringArray buses;
     for (int i = 0; i < processor.getBusCount (isInput); ++i)
         if (auto* bus = processor.getBus (isInput, i))
-            buses.add ("\"" + bus->getName() + "\" " + bus->getCurrentLayout().getDescription()
-                       + (bus->isEnabled() ? "" : " (disabled)"));
+            buses.add ("\"" + bus->getName() + "\" " + bus->getCurrentLayout().getDescription() +
+                       (bus->isEnabled() ? "" : " (disabled)"));
     return buses.isEmpty() ? juce::String ("none") : buses.joinIntoString (", ");
 }
 
@@ -34,7 +37,7 @@ void printRow (const juce::StringArray& cells, const std::vector<int>& widths)
 {
     juce::String line;
     for (int i = 0; i < cells.size(); ++i)
-        line << (i + 1 < cells.size() ? cells[i].paddedRight (' ', widths[(size_t) i]) + "  " : cells[i]);
+        line << (i + 1 < cells.size() ? cells[i].paddedRight (' ', widths[(size_t)i]) + "  " : cells[i]);
     std::cout << line.trimEnd() << "\n";
 }
 } // namespace
@@ -55,8 +58,8 @@ int runInfo (const juce::StringArray& rawArgs)
               << "  version:        " << description.version << "\n"
               << "  format:         " << description.pluginFormatName << "\n"
               << "  category:       " << description.category << "\n"
-              << "  unique id:      0x" << juce::String::toHexString (description.uniqueId).paddedLeft ('0', 8)
-              << "\n"
+              << "  unique id:      0x"
+              << juce::String::toHexString (description.uniqueId).paddedLeft ('0', 8) << "\n"
               << "  identifier:     " << description.createIdentifierString() << "\n"
               << "  instrument:     " << yesNo (description.isInstrument) << "\n"
               << "  accepts MIDI:   " << yesNo (plugin.acceptsMidi()) << "\n"
@@ -84,10 +87,11 @@ int runInfo (const juce::StringArray& rawArgs)
     if (auto* bypass = plugin.getBypassParameter())
         std::cout << "  (index " << bypass->getParameterIndex() << " is the host's bypass switch)\n";
 
-    std::cout << "\nPrograms (" << plugin.getNumPrograms() << ", current " << plugin.getCurrentProgram() << ")\n";
+    std::cout << "\nPrograms (" << plugin.getNumPrograms() << ", current " << plugin.getCurrentProgram()
+              << ")\n";
     for (int program = 0; program < plugin.getNumPrograms(); ++program)
-        std::cout << "  " << juce::String (program).paddedLeft (' ', 3) << "  " << plugin.getProgramName (program)
-                  << "\n";
+        std::cout << "  " << juce::String (program).paddedLeft (' ', 3) << "  "
+                  << plugin.getProgramName (program) << "\n";
     return exitOk;
 }
 } // namespace OstrelCli

@@ -18,22 +18,23 @@ const char* const presetFileOnlyProperties[] = {"formatVersion", "slot", "name"}
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, const juce::String& what)
 {
-    if (! file.existsAsFile())
+    if (!file.existsAsFile())
         fail (exitProgramOrState, what + " not found: " + file.getFullPathName());
 
     juce::XmlDocument document (file);
     auto xml = document.getDocumentElement();
     if (xml == nullptr)
-        fail (exitProgramOrState, what + " is not XML: " + file.getFullPathName()
-                                      + (document.getLastParseError().isNotEmpty()
-                                             ? " (" + document.getLastParseError() + ")"
-                                             : juce::String()));
+        fail (exitProgramOrState,
+              what + " is not XML: " + file.getFullPathName() +
+                  (document.getLastParseError().isNotEmpty() ? " (" + document.getLastParseError() + ")"
+                                                             : juce::String()));
 
     // The plug-in ignores any other root silently; say so instead of rendering the
     // wrong sound.
     if (xml->getTagName() != pluginStateTag)
-        fail (exitProgramOrState, what + " is not an Ostrel Delay state: its root element is <" + xml->getTagName()
-                                      + ">, not <" + pluginStateTag + ">: " + file.getFullPathName());
+        fail (exitProgramOrState, what + " is not an Ostrel Delay state: its root element is <" +
+                                      xml->getTagName() + ">, not <" + pluginStateTag +
+                                      ">: " + file.getFullPathName());
     return xml;
 }
 
@@ -41,7 +42,8 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
     auto xml = readXmlFile (file, "preset file");
     if (xml->getChildByName (topologyTag) == nullptr)
-        fail (exitProgramOrState, "preset file has no <" + topologyTag + "> element: " + file.getFullPathName());
+        fail (exitProgramOrState,
+              "preset file has no <" + topologyTag + "> element: " + file.getFullPathName());
     for (const auto* property : presetFileOnlyProperties)
         xml->removeAttribute (property);
     return xml;
@@ -57,14 +59,16 @@ juce::AudioBuffer<float> asStereo (const juce::AudioBuffer<float>& input)
 }
 
 // Runs the input and then the plug-in's tail through the prepared instance.
-juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce::AudioBuffer<float>& stereoInput,
-                                  double sampleRate, int blockSize)
+juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin,
+                                  const juce::AudioBuffer<float>& stereoInput, double sampleRate,
+                                  int blockSize)
 {
     const double tailSeconds = juce::jlimit (0.0, maxTailSeconds, plugin.getTailLengthSeconds());
-    const int tailSamples = (int) std::lround (tailSeconds * sampleRate);
+    const int tailSamples = (int)std::lround (tailSeconds * sampleRate);
     const int totalSamples = stereoInput.getNumSamples() + tailSamples;
 
-    const int bufferChannels = juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    const int bufferChannels =
+        juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
     juce::AudioBuffer<float> block (bufferChannels, blockSize);
     juce::AudioBuffer<float> output (2, totalSamples);
     juce::MidiBuffer noMidi;
@@ -83,16 +87,17 @@ juce::AudioBuffer<float> process (juce::AudioPluginInstance& plugin, const juce:
         noMidi.clear();
 
         for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom (ch, position, block, juce::jmin (ch, plugin.getTotalNumOutputChannels() - 1), 0, length);
+            output.copyFrom (ch, position, block, juce::jmin (ch, plugin.getTotalNumOutputChannels() - 1), 0,
+                             length);
     }
 
     for (int ch = 0; ch < output.getNumChannels(); ++ch)
     {
         const auto* samples = output.getReadPointer (ch);
         for (int i = 0; i < output.getNumSamples(); ++i)
-            if (! std::isfinite (samples[i]))
-                fail (exitProcessing, "the plug-in produced a non-finite sample (channel " + juce::String (ch + 1)
-                                          + ", sample " + juce::String (i) + ")");
+            if (!std::isfinite (samples[i]))
+                fail (exitProcessing, "the plug-in produced a non-finite sample (channel " +
+                                          juce::String (ch + 1) + ", sample " + juce::String (i) + ")");
     }
     return output;
 }
@@ -134,7 +139,8 @@ int runRender (const juce::StringArray& rawArgs)
     checkOutputTarget (outputFile);
 
     const auto input = prepareInput (fileArgument (args.positionalAt (1)), args);
-    const auto state = args.has ("state") ? readXmlFile (fileArgument (*args.text ("state")), "state file") : nullptr;
+    const auto state =
+        args.has ("state") ? readXmlFile (fileArgument (*args.text ("state")), "state file") : nullptr;
     const auto preset = args.has ("preset") ? readPresetFile (fileArgument (*args.text ("preset"))) : nullptr;
 
     HostedPlugin hosted (bundle, input.sampleRate, blockSize);
@@ -165,7 +171,7 @@ int runRenderAllPrograms (const juce::StringArray& rawArgs)
 
     if (folder.existsAsFile())
         fail (exitOutput, "output folder is a file: " + folder.getFullPathName());
-    if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
+    if (!folder.isDirectory() && !folder.createDirectory().wasOk())
         fail (exitOutput, "cannot create the output folder: " + folder.getFullPathName());
 
     auto& plugin = hosted.instance();
@@ -174,7 +180,8 @@ int runRenderAllPrograms (const juce::StringArray& rawArgs)
         hosted.selectProgram (program);
         hosted.prepare (input.sampleRate, blockSize); // empty delay memory for every program
         const auto rendered = process (plugin, input.stereo, input.sampleRate, blockSize);
-        const auto target = folder.getChildFile (fileNameForProgram (plugin.getProgramName (program), program));
+        const auto target =
+            folder.getChildFile (fileNameForProgram (plugin.getProgramName (program), program));
         writeWav24 (target, rendered, input.sampleRate);
         std::cout << target.getFileName() << std::endl;
     }

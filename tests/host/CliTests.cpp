@@ -319,7 +319,10 @@ TEST_F (CommandLineTool, RenderAllProgramsWritesOneFileNamedAfterEachProgram)
 
     const auto written = out.findChildFiles (juce::File::findFiles, false, "*.wav");
     EXPECT_EQ (written.size(), 128);
-    for (const auto* name : {"001  Chorus 1.wav", "044  Multi Tap Ping-Pong Delay.wav", "128  Init.wav"})
+    // Characters a file system refuses: "/" becomes "-", ":" is dropped.
+    for (const auto* name : {"001  Chorus 1.wav", "044  Multi Tap Ping-Pong Delay.wav",
+                             "072  Dotted 8th Sequence Phrase w-Tap Tempo.wav",
+                             "071  Rhythm Delay 5 (AC Tempo).wav", "128  Init.wav"})
         EXPECT_TRUE (out.getChildFile (name).existsAsFile()) << name;
 
     const auto first = HostTest::readPcmWav (out.getChildFile ("001  Chorus 1.wav"));

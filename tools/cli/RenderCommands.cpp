@@ -115,10 +115,11 @@ PreparedInput prepareInput (const juce::File& file, const Arguments& args)
     return {asStereo (convertRate (audio.samples, audio.sampleRate, rate)), rate};
 }
 
-// "001  Chorus 1" stays readable; only characters no file system takes are replaced.
+// "001  Chorus 1" stays readable; slashes become dashes ("w/Tap" reads "w-Tap") and
+// other characters no file system takes are dropped.
 juce::String fileNameForProgram (const juce::String& programName, int program)
 {
-    auto name = juce::File::createLegalFileName (programName.replaceCharacters ("/\\:", "---")).trim();
+    auto name = juce::File::createLegalFileName (programName.replaceCharacters ("/\\", "--")).trim();
     if (name.isEmpty() || name.containsOnly ("."))
         name = "program " + juce::String (program + 1).paddedLeft ('0', 3);
     return name + ".wav";

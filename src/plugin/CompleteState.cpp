@@ -3,6 +3,7 @@
 
 #include "ParameterStateTree.h"
 #include "SoundSignature.h"
+#include "XmlReading.h"
 #include "PluginProcessor.h"
 #include "../presets/OstrelDelayPresets.h"
 
@@ -186,7 +187,7 @@ void OstrelDelayAudioProcessor::setStateInformation (const void* data, int sizeI
 {
     if (data == nullptr || sizeInBytes <= 0)
         return;
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = XmlReading::parseHostBinary (data, sizeInBytes))
         if (xml->hasTagName ("PARAMETERS"))
             restoreCompleteState (juce::ValueTree::fromXml (*xml), true);
 }

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "../editor/PluginEditor.h"
 
 namespace
 {
@@ -221,7 +222,7 @@ juce::String OstrelDelayAudioProcessor::getExternalPresetName() const
 
 juce::AudioProcessorEditor* OstrelDelayAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OstrelDelayAudioProcessorEditor (*this);
 }
 
 // ---- topology edits (message thread) ----------------------------------------------------

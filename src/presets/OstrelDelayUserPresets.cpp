@@ -1,6 +1,7 @@
 #include "OstrelDelayUserPresets.h"
 
 #include "../plugin/ParameterStateTree.h"
+#include "../plugin/XmlReading.h"
 #include "OstrelDelayPresets.h"
 
 #include <algorithm>
@@ -188,7 +189,7 @@ bool loadPresetSlot (int slot, juce::ValueTree& result)
     if (file.getFullPathName().isEmpty() || !file.existsAsFile())
         return false;
 
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = XmlReading::parseFile (file);
     if (xml == nullptr)
         return false;
 
@@ -337,7 +338,7 @@ ExternalPresetCheck checkExternalPresetFile (const juce::File& file, const juce:
         return check;
     }
 
-    const auto xml = juce::XmlDocument::parse (file);
+    const auto xml = XmlReading::parseFile (file);
     if (xml == nullptr)
     {
         check.message = malformedFileMessage;

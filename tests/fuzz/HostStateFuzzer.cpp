@@ -2,6 +2,7 @@
 // in the framework's binary XML framing, so the XML and restore paths see varied input.
 
 #include "plugin/PluginProcessor.h"
+#include "plugin/XmlReading.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,9 +15,15 @@ OstrelDelayAudioProcessor* processor = nullptr;
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     setenv ("HOME", "/tmp/ostrel-fuzz-home", 1);
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static OstrelDelayAudioProcessor instance;
-    processor = &instance;
+    // Kept alive to the end and never destroyed: static destruction order would otherwise
+    // tear JUCE down before the processor.
+    struct Harness
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        OstrelDelayAudioProcessor instance;
+    };
+    static auto* harness = new Harness();
+    processor = &harness->instance;
     processor->prepareToPlay (44100.0, 64);
     return 0;
 }
@@ -29,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor->setStateInformation (data, (int) size);
 
     // The same bytes as XML text inside a valid frame reach restoreCompleteState.
-    if (auto xml = juce::parseXML (juce::String::fromUTF8 ((const char*) data, (int) size)))
+    if (auto xml = XmlReading::parseText (data, size))
     {
         juce::MemoryBlock framed;
         juce::AudioProcessor::copyXmlToBinary (*xml, framed);

@@ -16,9 +16,15 @@ constexpr int fuzzedSlot = 3;
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     setenv ("HOME", "/tmp/ostrel-fuzz-home", 1);
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static OstrelDelayAudioProcessor instance;
-    processor = &instance;
+    // Kept alive to the end and never destroyed: static destruction order would otherwise
+    // tear JUCE down before the processor.
+    struct Harness
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        OstrelDelayAudioProcessor instance;
+    };
+    static auto* harness = new Harness();
+    processor = &harness->instance;
     OstrelDelayUserPresets::getPresetDirectory().createDirectory();
     return 0;
 }

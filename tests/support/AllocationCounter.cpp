@@ -7,11 +7,21 @@ namespace
 {
 thread_local bool armed = false;
 thread_local std::size_t count = 0;
+// Set OSTREL_ABORT_ON_ALLOCATION to stop at the first counted allocation, for a backtrace.
+thread_local bool abortOnAllocation = false;
+
+void countAllocation()
+{
+    if (! armed)
+        return;
+    ++count;
+    if (abortOnAllocation)
+        std::abort();
+}
 
 void* allocate (std::size_t size)
 {
-    if (armed)
-        ++count;
+    countAllocation();
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
@@ -19,8 +29,7 @@ void* allocate (std::size_t size)
 
 void* allocateAligned (std::size_t size, std::size_t alignment)
 {
-    if (armed)
-        ++count;
+    countAllocation();
     const auto rounded = (size + alignment - 1) / alignment * alignment;
     if (void* p = std::aligned_alloc (alignment, rounded == 0 ? alignment : rounded))
         return p;
@@ -32,14 +41,12 @@ void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (armed)
-        ++count;
+    countAllocation();
     return std::malloc (size == 0 ? 1 : size);
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (armed)
-        ++count;
+    countAllocation();
     return std::malloc (size == 0 ? 1 : size);
 }
 void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, (std::size_t) a); }
@@ -57,6 +64,7 @@ namespace AllocationCounter
 {
 Scope::Scope()
 {
+    abortOnAllocation = std::getenv ("OSTREL_ABORT_ON_ALLOCATION") != nullptr;
     count = 0;
     armed = true;
 }

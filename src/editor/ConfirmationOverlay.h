@@ -1,0 +1,79 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The editor's in-window question or message: covers the editor, darkens it and shows
+// a centred panel. A question answers through a callback; a message only closes.
+class ConfirmationOverlay : public juce::Component
+{
+  public:
+    ConfirmationOverlay();
+    ~ConfirmationOverlay() override;
+
+    // The question form. While the overlay is already visible the request is refused:
+    // the new callback is answered false at once and nothing else changes.
+    void show (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+               std::function<void (bool)> onResult);
+    // The message form; ignored while the overlay is already visible.
+    void showMessage (const juce::String& title, const juce::String& message, const juce::String& buttonText);
+    // Hides the overlay and answers the pending callback (taken out first, so it may
+    // show the overlay again). Nothing happens while hidden.
+    void resolve (bool result);
+
+    bool isMessageForm() const noexcept { return messageForm; }
+    juce::Rectangle<int> getPanelBounds() const noexcept { return panel; }
+    const juce::Label& getTitleLabel() const noexcept { return titleLabel; }
+    const juce::Label& getMessageLabel() const noexcept { return messageLabel; }
+    juce::TextButton& getConfirmButton() noexcept { return confirmButton; }
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+  private:
+    void present();
+
+    juce::Label titleLabel;
+    juce::Label messageLabel;
+    juce::TextButton confirmButton;
+    juce::TextButton cancelButton{"Cancel"};
+    std::function<void (bool)> resultCallback;
+    juce::Rectangle<int> panel;
+    bool messageForm = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfirmationOverlay)
+};
+
+// Closes the editor's popup menus as soon as the editor moves on screen, changes its
+// native window or stops showing, so a menu is never left floating away from it.
+class EditorPopupMovementWatcher : public juce::ComponentMovementWatcher, public juce::Timer
+{
+  public:
+    // onDismiss clears the editor's popup state (active flag, generation).
+    EditorPopupMovementWatcher (juce::Component& editorToWatch, std::function<void()> onDismiss);
+    ~EditorPopupMovementWatcher() override;
+
+    // Records the editor's screen position and starts watching at 16 ms.
+    void startWatching();
+    void clearCallback() { dismissCallback = nullptr; }
+
+    void componentMovedOrResized (bool wasMoved, bool wasResized) override;
+    void componentPeerChanged() override;
+    void componentVisibilityChanged() override;
+    void timerCallback() override;
+
+    static constexpr int watchPeriodMs = 16;
+
+  private:
+    bool editorMoved() const;
+    void dismiss();
+
+    juce::Component& editor;
+    juce::Point<int> recordedScreenPosition;
+    std::function<void()> dismissCallback;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorPopupMovementWatcher)
+};

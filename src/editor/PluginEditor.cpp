@@ -1,0 +1,253 @@
+#include "PluginEditor.h"
+
+#include "../presets/OstrelDelayUserPresets.h"
+
+#if OSTREL_HAS_RESOURCES
+#include "OstrelDelayFonts.h"
+#endif
+
+namespace
+{
+juce::Image decodeProductMark()
+{
+#if OSTREL_HAS_RESOURCES
+    return juce::ImageFileFormat::loadFrom (
+        OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_png,
+        (size_t)OstrelDelayFonts::OstrelDelay_OD_Octagon_Spectrum_80x80_pngSize);
+#else
+    return {};
+#endif
+}
+} // namespace
+
+OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processorRef (p), parameterTree (p.getParameterTree()),
+      popupWatcher (*this, [this] { dismissPopupsFromWatcher(); }),
+      overviewSource (OverviewParameterSource::fromTree (p.getParameterTree())),
+      directMidiEnabledValue (
+          p.getParameterTree().getRawParameterValue (OstrelDelayParameters::directMidiEnabledId))
+{
+    // 1. Children without a look-and-feel of their own inherit the typography.
+    setLookAndFeel (&typographyLookAndFeel);
+
+    // 2. The product mark, decoded once into each image.
+    productMark = decodeProductMark();
+    productMarkSecondCopy = decodeProductMark();
+
+    // 3. Per-editor look-and-feels and the tooltip window.
+    tooltipLookAndFeel = std::make_unique<WarningTooltipLookAndFeel>();
+    tooltipLookAndFeel->setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xff17131d));
+    tooltipLookAndFeel->setColour (juce::TooltipWindow::textColourId, juce::Colour (0xebffffff));
+    tooltipLookAndFeel->setColour (juce::TooltipWindow::outlineColourId, juce::Colour (0xff51415f));
+    railLookAndFeel = std::make_unique<RailLookAndFeel>();
+    tooltipWindow.setLookAndFeel (tooltipLookAndFeel.get());
+
+    // 4.-9. The controls, group by group.
+    configureDirectMidiControls();
+    configurePresetControls();
+
+    modifiedBadge.setText ({}, juce::dontSendNotification);
+    modifiedBadge.setJustificationType (juce::Justification::centredLeft);
+    modifiedBadge.setFont (UiTypography::options (10.0f, 1));
+    modifiedBadge.setColour (juce::Label::textColourId, mutedTextColour);
+    modifiedBadge.setInterceptsMouseClicks (false, false); // clicks reach the preset box below
+    addAndMakeVisible (modifiedBadge);
+
+    configureGlobalControls();
+    configureSelectedLineControls();
+
+    // 10. Overlays start hidden.
+    addChildComponent (presetSaveOverlay);
+    addChildComponent (confirmationOverlay);
+
+    // 11. First read of the processor.
+    attachSelectedLineControls();
+    updateMidiPcControls();
+    applyDirectMidiVisibility();
+    updateModifiedUi();
+    updateOverview();
+    updateLineButtons();
+
+    // 12.
+    startTimer (timerPeriodMs);
+
+    // 13. The confirmation overlay ends on top.
+    supportButton.toFront (false);
+    presetSaveOverlay.toFront (false);
+    confirmationOverlay.toFront (false);
+
+    // 14. Setting the size runs the first layout.
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    setSize (defaultWidth, defaultHeight);
+}
+
+OstrelDelayAudioProcessorEditor::~OstrelDelayAudioProcessorEditor()
+{
+    setLookAndFeel (nullptr);
+    stopTimer();
+    popupWatcher.stopTimer();
+    juce::PopupMenu::dismissAllActiveMenus();
+    detachSelectedLineControls();
+    clearCallbacks();
+    removeControlLookAndFeels();
+}
+
+void OstrelDelayAudioProcessorEditor::clearCallbacks()
+{
+    popupWatcher.clearCallback();
+    presetBox.onChange = nullptr;
+    midiActivityToggle.onClick = nullptr;
+    midiChannelBox.onChange = nullptr;
+    for (auto* button : {&saveButton, &loadButton, &restoreButton, &folderButton, &directMidiButton,
+                         &moreButton, &supportButton})
+        button->onClick = nullptr;
+    for (auto& control : globalControls)
+        control.slider.onValueChange = nullptr;
+    for (auto& button : lineButtons)
+        button.onClick = nullptr;
+    lineEnableToggle.onClick = nullptr;
+    for (auto& control : lineControls)
+        control.slider.onValueChange = nullptr;
+    for (auto* box : {&phaseBox, &waveBox, &connectBox, &groupBox, &syncBox})
+        box->onChange = nullptr;
+    syncPhaseSlider.onValueChange = nullptr;
+    presetSaveOverlay.setResultCallback (nullptr);
+}
+
+void OstrelDelayAudioProcessorEditor::removeControlLookAndFeels()
+{
+    tooltipWindow.setLookAndFeel (nullptr);
+    for (juce::Component* c : std::initializer_list<juce::Component*>{
+             &presetBox, &midiActivityToggle, &midiChannelBox, &saveButton, &loadButton, &restoreButton,
+             &folderButton, &directMidiButton, &moreButton, &supportButton, &phaseBox, &waveBox, &connectBox,
+             &groupBox, &syncBox, &syncPhaseSlider, &lineEnableToggle})
+        c->setLookAndFeel (nullptr);
+    for (auto& control : globalControls)
+        control.slider.setLookAndFeel (nullptr);
+    for (auto& control : lineControls)
+        control.slider.setLookAndFeel (nullptr);
+    for (auto& button : lineButtons)
+        button.setLookAndFeel (nullptr);
+}
+
+void OstrelDelayAudioProcessorEditor::resized()
+{
+    layoutComponents();
+}
+
+// ---- timer -------------------------------------------------------------------------------
+
+void OstrelDelayAudioProcessorEditor::timerCallback()
+{
+    // 1. Direct MIDI switch or channel changed elsewhere (host automation, state restore).
+    const bool enabled = readRawValue (directMidiEnabledValue) >= 0.5f;
+    const int channel =
+        juce::jlimit (0, OstrelDelayAudioProcessor::maxMidiChannel, processorRef.getMidiPcChannel());
+    if (enabled != lastShownMidiEnabled || channel != lastShownMidiChannel)
+        updateMidiPcControls();
+
+    // 2. Program-change readout and the flash of the activity dot.
+    updateMidiReadoutFromReport();
+
+    // 3. Follow the current program into the preset box, but never under an open list.
+    if (!populatingPresetBox && !presetBox.isPopupActive())
+    {
+        const int program =
+            juce::jlimit (0, OstrelDelayAudioProcessor::numSlots - 1, processorRef.getCurrentProgramIndex());
+        if (program != shownProgram)
+        {
+            shownProgram = program;
+            selectedPresetSlot = program;
+            populatePresetBox();
+        }
+    }
+
+    // 4.
+    updateTopologyControlsFromProcessor();
+    updateOverview();
+    updateModifiedUi();
+}
+
+// ---- modified state ----------------------------------------------------------------------
+
+void OstrelDelayAudioProcessorEditor::updateModifiedUi()
+{
+    const bool modified =
+        processorRef.isExternalPresetLoaded() ||
+        processorRef.calculateCurrentSoundSignature() != processorRef.getPresetBaselineSignature();
+
+    const auto boxText = modified ? fieldWarmColour : textColour;
+    if (presetBox.findColour (juce::ComboBox::textColourId) != boxText)
+        presetBox.setColour (juce::ComboBox::textColourId, boxText);
+
+    if (modifiedBadge.isVisible() != modified)
+    {
+        modifiedBadge.setVisible (modified);
+        // The badge text is painted by the editor over its children.
+        const auto area = modifiedBadge.getBounds().expanded (8, 2).getIntersection (getLocalBounds());
+        if (!area.isEmpty())
+            repaint (area);
+    }
+}
+
+// ---- popup menus -------------------------------------------------------------------------
+
+void OstrelDelayAudioProcessorEditor::showEditorPopupMenu (juce::PopupMenu menu, juce::Component& attachTo,
+                                                           std::function<void (int)> onChosen)
+{
+    const auto token = notePopupOpened();
+
+    juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&attachTo),
+                        [safeThis, token, callback = std::move (onChosen)] (int chosen)
+                        {
+                            auto* editor = safeThis.getComponent();
+                            if (editor == nullptr)
+                                return;
+                            editor->notePopupClosed (token);
+                            if (callback)
+                                callback (chosen);
+                        });
+}
+
+uint32_t OstrelDelayAudioProcessorEditor::notePopupOpened()
+{
+    const auto token = ++popupGeneration;
+    popupActive = true;
+    popupWatcher.startWatching();
+    return token;
+}
+
+void OstrelDelayAudioProcessorEditor::notePopupClosed (uint32_t token)
+{
+    // A newer menu, or a dismissal by the watcher, owns the state now.
+    if (popupGeneration == token)
+    {
+        popupActive = false;
+        popupWatcher.stopTimer();
+    }
+}
+
+void OstrelDelayAudioProcessorEditor::dismissPopupsFromWatcher()
+{
+    popupActive = false;
+    ++popupGeneration;
+}
+
+void OstrelDelayAudioProcessorEditor::visibilityChanged()
+{
+    if (!isShowing() && popupActive)
+    {
+        popupActive = false;
+        ++popupGeneration;
+        popupWatcher.stopTimer();
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+}
+
+void OstrelDelayAudioProcessorEditor::showWarning (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK",
+                                            this);
+}

@@ -1,0 +1,204 @@
+#include "PresetSaveOverlay.h"
+
+#include "EditorStyle.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr int maxCardWidth = 520;
+constexpr int maxCardHeight = 300;
+constexpr int rowHeight = 34;
+constexpr int captionWidth = 96;
+} // namespace
+
+PresetSaveOverlay::PresetSaveOverlay()
+{
+    setName ("Ostrel Delay preset save");
+
+    titleLabel.setText ("SAVE PRESET", juce::dontSendNotification);
+    titleLabel.setFont (UiTypography::options (18.0f, 1));
+    titleLabel.setColour (juce::Label::textColourId, accentColour);
+
+    subtitleLabel.setText ("Choose a performance slot and name for the current sound.",
+                           juce::dontSendNotification);
+    subtitleLabel.setFont (UiTypography::options (12.5f, 0));
+    subtitleLabel.setColour (juce::Label::textColourId, mutedTextColour.withAlpha ((juce::uint8)0xe0));
+
+    for (auto* caption : {&slotCaption, &nameCaption})
+    {
+        caption->setFont (UiTypography::options (10.5f, 1));
+        caption->setColour (juce::Label::textColourId, mutedTextColour);
+    }
+    slotCaption.setText ("PRESET SLOT", juce::dontSendNotification);
+    nameCaption.setText ("PRESET NAME", juce::dontSendNotification);
+
+    configureHeaderComboBox (slotBox);
+    slotBox.setLookAndFeel (&getPresetPopupLookAndFeel());
+
+    nameField.setMultiLine (false);
+    nameField.setJustification (juce::Justification::centredLeft);
+    nameField.setTextToShowWhenEmpty ("Untitled", mutedTextColour);
+    nameField.setColour (juce::TextEditor::backgroundColourId, blackColour.withAlpha ((juce::uint8)0xb8));
+    nameField.setColour (juce::TextEditor::textColourId, textColour);
+    nameField.setColour (juce::TextEditor::highlightColourId, accentColour.withAlpha ((juce::uint8)0x75));
+    nameField.setColour (juce::TextEditor::outlineColourId, outlineColour.withAlpha ((juce::uint8)0xd1));
+    nameField.setColour (juce::TextEditor::focusedOutlineColourId,
+                         accentColour.withAlpha ((juce::uint8)0xe6));
+    nameField.onReturnKey = [this] { resolve (true); };
+    nameField.onEscapeKey = [this] { resolve (false); };
+
+    configureHeaderButton (saveButton);
+    saveButton.setColour (juce::TextButton::buttonColourId, accentColour.withAlpha ((juce::uint8)0xd1));
+    saveButton.setColour (juce::TextButton::buttonOnColourId, accentColour);
+    configureHeaderButton (cancelButton);
+    saveButton.onClick = [this] { resolve (true); };
+    cancelButton.onClick = [this] { resolve (false); };
+
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{&titleLabel, &subtitleLabel, &slotCaption, &nameCaption,
+                                                 &slotBox, &nameField, &saveButton, &cancelButton})
+        addAndMakeVisible (child);
+
+    setInterceptsMouseClicks (true, true);
+    setWantsKeyboardFocus (true);
+}
+
+PresetSaveOverlay::~PresetSaveOverlay()
+{
+    nameField.onReturnKey = nullptr;
+    nameField.onEscapeKey = nullptr;
+    saveButton.onClick = nullptr;
+    cancelButton.onClick = nullptr;
+    slotBox.setLookAndFeel (nullptr);
+    saveButton.setLookAndFeel (nullptr);
+    cancelButton.setLookAndFeel (nullptr);
+}
+
+void PresetSaveOverlay::setSlotLabels (const juce::StringArray& labels, int indexToSelect)
+{
+    slotLabels = labels;
+    slotBox.clear (juce::dontSendNotification);
+    for (int i = 0; i < labels.size(); ++i)
+        slotBox.addItem (labels[i], i + 1);
+    selectedIndex = std::clamp (indexToSelect, 0, std::max (0, labels.size() - 1));
+    slotBox.setSelectedId (selectedIndex + 1, juce::dontSendNotification);
+}
+
+void PresetSaveOverlay::setPresetName (const juce::String& name)
+{
+    nameField.setText (name, false);
+}
+
+void PresetSaveOverlay::focusName()
+{
+    if (isShowing())
+    {
+        nameField.grabKeyboardFocus();
+        nameField.selectAll();
+    }
+}
+
+void PresetSaveOverlay::resolve (bool accepted)
+{
+    if (!isVisible())
+        return;
+
+    const int id = slotBox.getSelectedId();
+    const int slotIndex = id < 2 ? 0 : id - 1;
+    auto name = nameField.getText().trim();
+    if (name.isEmpty())
+        name = "Untitled";
+
+    auto callback = std::move (resultCallback);
+    resultCallback = nullptr;
+    if (slotBox.isPopupActive())
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        slotBox.repaint();
+    }
+    setVisible (false);
+
+    if (callback)
+        callback (accepted, slotIndex, name);
+}
+
+bool PresetSaveOverlay::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isAnyModifierKeyDown())
+    {
+        resolve (false);
+        return true;
+    }
+    return false;
+}
+
+void PresetSaveOverlay::resized()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    const int cw = std::min (std::max (width, 49) - 48, maxCardWidth);
+    const int ch = std::min (std::max (height, 49) - 48, maxCardHeight);
+    card = {(width - cw) / 2, (height - ch) / 2, cw, ch};
+
+    const int ix = card.getX() + 24;
+    const int iw = std::max (cw - 48, 0);
+    int y = card.getY() + 20;
+    int remaining = std::max (ch - 40, 0);
+
+    // Every height is cut to what is left of the card.
+    auto take = [&] (int wanted)
+    {
+        const int h = std::min (wanted, remaining);
+        const int top = y;
+        y += h;
+        remaining -= h;
+        return std::pair<int, int>{top, h};
+    };
+
+    auto [titleY, titleH] = take (28);
+    titleLabel.setBounds (ix, titleY, iw, titleH);
+    take (14);
+    auto [subY, subH] = take (22);
+    subtitleLabel.setBounds (ix, subY, iw, subH);
+    take (14);
+
+    auto [slotY, slotH] = take (rowHeight);
+    slotCaption.setBounds (ix, slotY, std::min (iw, captionWidth), slotH);
+    const int fieldLeft = ix + captionWidth + 8;
+    slotBox.setBounds (fieldLeft, slotY, std::max (0, ix + iw - fieldLeft), slotH);
+    take (12);
+
+    auto [nameY, nameH] = take (rowHeight);
+    nameCaption.setBounds (ix, nameY, std::min (iw, captionWidth), nameH);
+    nameField.setBounds (fieldLeft, nameY, std::max (0, ix + iw - fieldLeft), nameH);
+
+    // The button row sits on the card's bottom edge, 20 pixels in.
+    const int buttonHeight = std::min (rowHeight, std::max (0, ch - 40));
+    const int buttonY = card.getBottom() - 20 - buttonHeight;
+    const int cancelWidth = std::min (iw, 92);
+    cancelButton.setBounds (ix + iw - cancelWidth, buttonY, cancelWidth, buttonHeight);
+    const int available = std::max (0, iw - cancelWidth - 8);
+    const int saveWidth = std::min (available, 110);
+    saveButton.setBounds (ix + iw - cancelWidth - 8 - saveWidth, buttonY, saveWidth, buttonHeight);
+}
+
+void PresetSaveOverlay::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8)0xc7));
+
+    const auto c = card.toFloat();
+    const juce::Rectangle<float> inset{c.getX() + 0.5f, c.getY() + 0.5f, std::max (c.getWidth() - 1.0f, 0.0f),
+                                       std::max (c.getHeight() - 1.0f, 0.0f)};
+    g.setColour (raisedSurfaceColour);
+    g.fillRoundedRectangle (inset, 9.0f);
+    g.setColour (accentDimColour.withAlpha ((juce::uint8)0xeb));
+    g.drawRoundedRectangle (inset, 9.0f, 1.0f);
+
+    if (card.getWidth() > 48)
+    {
+        g.setColour (accentColour.withAlpha ((juce::uint8)0xb8));
+        g.fillRect (card.getX() + 24, titleLabel.getBottom() + 7, card.getWidth() - 48, 1);
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// The in-editor dialog that asks for a slot and a name before the current sound is
+// saved. Covers the editor; the card in its centre holds the controls.
+class PresetSaveOverlay : public juce::Component
+{
+  public:
+    using ResultCallback = std::function<void (bool accepted, int slotIndex, juce::String name)>;
+
+    PresetSaveOverlay();
+    ~PresetSaveOverlay() override;
+
+    // Fills the slot box with the labels (ids 1..n) and selects the given index.
+    void setSlotLabels (const juce::StringArray& labels, int selectedIndex);
+    void setPresetName (const juce::String& name);
+    void setResultCallback (ResultCallback callback) { resultCallback = std::move (callback); }
+    // Gives the name field the keyboard focus with all its text selected.
+    void focusName();
+
+    // Hands (accepted, slot, name) to the pending callback after hiding the overlay.
+    void resolve (bool accepted);
+
+    juce::ComboBox& getSlotBox() noexcept { return slotBox; }
+    juce::TextEditor& getNameField() noexcept { return nameField; }
+    juce::TextButton& getSaveButton() noexcept { return saveButton; }
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
+    juce::Rectangle<int> getCardBounds() const noexcept { return card; }
+
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+  private:
+    juce::Label titleLabel;
+    juce::Label subtitleLabel;
+    juce::Label slotCaption;
+    juce::Label nameCaption;
+    juce::ComboBox slotBox{"Preset slot"};
+    juce::TextEditor nameField{"Preset name"};
+    juce::TextButton saveButton{"Save"};
+    juce::TextButton cancelButton{"Cancel"};
+    juce::StringArray slotLabels;
+    int selectedIndex = 0;
+    ResultCallback resultCallback;
+    juce::Rectangle<int> card;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetSaveOverlay)
+};

@@ -18,14 +18,13 @@ LoadedAudio readAudioFile (const juce::File& file)
     if (!stream->openedOk())
         fail (exitInput, "input file cannot be read: " + file.getFullPathName());
 
-    // WAV and AIFF only: the compressed formats would need codec libraries linked in.
     juce::AudioFormatManager audioFormats;
-    audioFormats.registerFormat (new juce::WavAudioFormat(), true);
-    audioFormats.registerFormat (new juce::AiffAudioFormat(), false);
+    audioFormats.registerBasicFormats();
     std::unique_ptr<juce::AudioFormatReader> reader (audioFormats.createReaderFor (std::move (stream)));
     if (reader == nullptr)
         fail (exitInput,
-              "input file is not audio in a format this tool reads (WAV, AIFF): " + file.getFullPathName());
+              "input file is not audio in a format this tool reads (WAV, AIFF, FLAC, Ogg Vorbis): " +
+                  file.getFullPathName());
 
     if (reader->lengthInSamples > std::numeric_limits<int>::max() || reader->numChannels == 0 ||
         reader->sampleRate <= 0.0)

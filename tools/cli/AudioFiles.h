@@ -12,7 +12,7 @@ struct LoadedAudio
     double sampleRate = 0.0;
 };
 
-// Reads a whole audio file (WAV or AIFF); fails with exitInput for a missing,
+// Reads a whole audio file (WAV, AIFF, FLAC or Ogg Vorbis); fails with exitInput for a missing,
 // unreadable or non-audio file.
 LoadedAudio readAudioFile (const juce::File& file);
 

@@ -59,8 +59,9 @@ const std::vector<Command>& allCommands()
          runInfo},
         {"render",
          "<bundle.vst3> <in> <out.wav> [--rate R] [--block N] [--program P | --state S] [--preset F]",
-         "Processes an audio file through the plug-in, plus the plug-in's tail, and writes a 24-bit\n"
-         "stereo WAV. Mono input feeds both input channels; beyond two, only the first two are used.\n"
+         "Processes an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the plug-in, plus the\n"
+         "plug-in's tail, and writes a 24-bit stereo WAV. Mono input feeds both input channels;\n"
+         "beyond two, only the first two are used.\n"
          "  --rate R     the plug-in's sample rate in Hz (default: the input's). When it differs from\n"
          "               the input's, the input is resampled (Lagrange interpolation) and the output\n"
          "               is written at R.\n"

@@ -14,6 +14,9 @@ stage_start=0
 begin() { echo; echo "==== $1"; stage_start=$(date +%s); }
 finish() { timings+=("$(printf '%-44s %5ds' "$1" $(($(date +%s) - stage_start)))"); }
 
+# Sanitizer stages print only failures and the summary, not a line per passing test.
+quiet() { grep -vE '^ +Start +[0-9]+: |Passed +[0-9.]+ sec$' || true; }
+
 # The editor tests need a display; a virtual one serves where there is none.
 run=()
 if [ -z "${DISPLAY:-}" ]; then run=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
@@ -42,7 +45,7 @@ begin "ASan+UBSan tests"
 # The LV2 check needs its lilv host, which this tree does not build; the gcc tree ran it.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "${run[@]}" ctest --test-dir "$fuzz" --output-on-failure -j"$jobs" -E '^Lv2Bundle$'
+    "${run[@]}" ctest --test-dir "$fuzz" --output-on-failure -j"$jobs" -E '^Lv2Bundle$' 2>&1 | quiet
 finish "ASan+UBSan tests"
 
 # Bounded fuzzing of the host-state and preset-file readers.
@@ -72,7 +75,7 @@ finish "TSan build"
 begin "TSan tests"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp" \
     "${run[@]}" ctest --test-dir "$tsan" --output-on-failure -j"$jobs" \
-    -R '^(HostStress|AudioThread|ProgramChange|EditorLifecycle|EditorTimer|ProcessorBlocks|Locale)[A-Za-z]*\.'
+    -R '^(HostStress|AudioThread|ProgramChange|EditorLifecycle|EditorTimer|ProcessorBlocks|Locale)[A-Za-z]*\.' 2>&1 | quiet
 finish "TSan tests"
 
 # CPU and memory figures of the engine (printed, never asserted).

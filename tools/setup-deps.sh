@@ -28,3 +28,11 @@ if ((${#missing[@]})); then
     $SUDO apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# A comma-decimal locale for the locale test (which skips without one).
+if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
+        echo "Could not generate the de_DE.UTF-8 locale; the locale test will be skipped"
+fi

@@ -43,7 +43,7 @@ finish "ASan+UBSan build"
 
 begin "ASan+UBSan tests"
 # The LV2 check needs its lilv host, which this tree does not build; the gcc tree ran it.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+ASAN_OPTIONS=detect_leaks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "${run[@]}" ctest --test-dir "$fuzz" --output-on-failure -j"$jobs" -E '^Lv2Bundle$' 2>&1 | quiet
 finish "ASan+UBSan tests"

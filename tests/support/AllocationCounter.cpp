@@ -37,6 +37,19 @@ void* allocateAligned (std::size_t size, std::size_t alignment)
 }
 } // namespace
 
+// ThreadSanitizer's runtime defines the global operators itself, so under it nothing is
+// replaced and nothing counted: the allocation checks run in the other builds, while the
+// ThreadSanitizer run still checks the same code's threading.
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define OSTREL_COUNT_ALLOCATIONS 0
+ #endif
+#endif
+#ifndef OSTREL_COUNT_ALLOCATIONS
+ #define OSTREL_COUNT_ALLOCATIONS 1
+#endif
+
+#if OSTREL_COUNT_ALLOCATIONS
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
@@ -59,6 +72,7 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#endif
 
 namespace AllocationCounter
 {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -25,6 +29,7 @@ class EditorPresetWorkflowTest : public ::testing::Test
     void TearDown() override
     {
         editor.reset();
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755); // a test may have locked it
         TestHome::freshPresetFolder();
         TestHome::directory().getChildFile ("Elsewhere").deleteRecursively();
     }
@@ -357,4 +362,41 @@ TEST_F (EditorPresetWorkflowTest, ExternalFileLoadsIntoTheCurrentSlotAsModified)
     EXPECT_FALSE (processor.isExternalPresetLoaded());
     EXPECT_EQ (processor.getPresetSlotName (3), factoryName);
     EXPECT_FALSE (editor->getModifiedBadge().isVisible());
+}
+
+TEST_F (EditorPresetWorkflowTest, RestoreFailuresWarnAndKeepEveryOverride)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "running as root: folder permissions are not enforced";
+
+    editor->saveCurrentSoundToSlot (5, "Mine");
+    editor->saveCurrentSoundToSlot (9, "Also Mine");
+    nudge ("line1Time", 21.0f);
+    const auto stateBefore = processor.createCompleteState (false).toXmlString();
+    // A folder whose files cannot be moved away: no removal can start.
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+
+    struct RestoreCase
+    {
+        std::function<void()> ask;
+        juce::String title, message;
+    };
+    const std::vector<RestoreCase> cases{
+        {[this] { editor->confirmRestoreCurrentPreset(); }, "Restore Preset",
+         "Could not restore the current preset."},
+        {[this] { editor->confirmRestoreEntirePresetBank(); }, "Restore Preset Bank",
+         "Could not restore the entire preset bank."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        warnings.clear();
+        c.ask();
+        editor->getConfirmationOverlay().getConfirmButton().onClick();
+        ASSERT_EQ (warnings.size(), 1u);
+        EXPECT_EQ (warnings[0].title, c.title);
+        EXPECT_EQ (warnings[0].message, c.message);
+        EXPECT_EQ (OstrelDelayUserPresets::getAllPresetOverrideFiles().size(), 2);
+        EXPECT_EQ (processor.createCompleteState (false).toXmlString(), stateBefore);
+    }
 }

@@ -1,6 +1,7 @@
 #include "DelayLineVoice.h"
 
 #include "DspMath.h"
+#include "ModulationPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,30 +92,7 @@ void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noe
         return;
     }
 
-    float p = phase;
-    if (!modRate.isRamping())
-    {
-        const float increment =
-            phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
-        for (int32_t i = 0; i < numSamples; ++i)
-        {
-            phaseOut[i] = p;
-            p += increment;
-            while (p >= twoPiF)
-                p -= twoPiF;
-        }
-    }
-    else
-    {
-        for (int32_t i = 0; i < numSamples; ++i)
-        {
-            phaseOut[i] = p;
-            p += phaseIncrement (clampf (modRate.getNextValue(), 0.0f, maxModRateHz), sampleRate);
-            while (p >= twoPiF)
-                p -= twoPiF;
-        }
-    }
-    phase = p;
+    phase = runModulationPhase (phase, modRate, sampleRate, phaseOut, numSamples);
 }
 
 bool DelayLineVoice::anyRamping() const noexcept

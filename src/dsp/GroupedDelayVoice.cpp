@@ -1,6 +1,7 @@
 #include "GroupedDelayVoice.h"
 
 #include "DspMath.h"
+#include "ModulationPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,30 +118,7 @@ void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) 
     if (!isRunning())
         return;
 
-    float p = phase;
-    if (!modRate.isRamping())
-    {
-        const float increment =
-            phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
-        for (int32_t i = 0; i < numSamples; ++i)
-        {
-            phaseOut[i] = p;
-            p += increment;
-            while (p >= twoPiF)
-                p -= twoPiF;
-        }
-    }
-    else
-    {
-        for (int32_t i = 0; i < numSamples; ++i)
-        {
-            phaseOut[i] = p;
-            p += phaseIncrement (clampf (modRate.getNextValue(), 0.0f, maxModRateHz), sampleRate);
-            while (p >= twoPiF)
-                p -= twoPiF;
-        }
-    }
-    phase = p;
+    phase = runModulationPhase (phase, modRate, sampleRate, phaseOut, numSamples);
 }
 
 bool GroupedDelayVoice::anyRamping() const noexcept

@@ -141,14 +141,13 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
                              float smoothedLevel, float smoothedPan, float smoothedTap, float smoothedLowCut,
                              float smoothedHighCut, int32_t factorIndex)
     {
-        timeMs = clampf (clampf (smoothedTime, minLineTimeMs, maxLineTimeMs) * factors.time[factorIndex],
-                         minLineTimeMs, maxScaledTimeMs);
+        timeMs = scaledLineTimeMs (smoothedTime, factors.time[factorIndex]);
         fb = clampf (smoothedFeedback * factors.feedback[factorIndex], 0.0f, maxFeedback);
         lvl = clampf (smoothedLevel, 0.0f, 1.0f);
         tp = clampf (smoothedTap, 0.0f, 1.0f);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
         usableDepth =
-            std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+            usableDepthMs (depth, timeMs);
 
         const float pn = std::min (smoothedPan, 1.0f);
         if (pn != cachedPan)
@@ -287,14 +286,13 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
 
     const float rate = sampleRateF;
     const float timeMs =
-        clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0], minLineTimeMs,
-                maxScaledTimeMs);
+        scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
     const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     const float lvl = clampf (level.getTargetValue(), 0.0f, 1.0f);
     const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
     const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
     const float usableDepth =
-        std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+        usableDepthMs (depth, timeMs);
     if (!std::isfinite (timeMs) || !std::isfinite (usableDepth) || !std::isfinite (tp))
     {
         run<true> (input, modPhase, factors, left, right, send, numSamples);
@@ -491,10 +489,9 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
         const float shc = highCut.getNextValue();
         const float stp = tap.getNextValue();
 
-        const float t = clampf (clampf (st, minLineTimeMs, maxLineTimeMs) * factors.time[i * stride],
-                                minLineTimeMs, maxScaledTimeMs);
+        const float t = scaledLineTimeMs (st, factors.time[i * stride]);
         const float depth = clampf (sd, 0.0f, maxModDepthMs) * factors.depthScale[i * stride];
-        const float u = std::max (std::min (depth, std::min (t - 1.0f, maxModulatedTimeMs - t)), 0.0f);
+        const float u = usableDepthMs (depth, t);
         timeMs[i] = t;
         usable[i] = u;
         fb[i] = clampf (sf * factors.feedback[i * stride], 0.0f, maxFeedback);

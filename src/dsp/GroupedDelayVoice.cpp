@@ -174,12 +174,11 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
     auto deriveHead = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth,
                            float smoothedLowCut, float smoothedHighCut, int32_t factorIndex)
     {
-        timeMs = clampf (clampf (smoothedTime, minLineTimeMs, maxLineTimeMs) * factors.time[factorIndex],
-                         minLineTimeMs, maxScaledTimeMs);
+        timeMs = scaledLineTimeMs (smoothedTime, factors.time[factorIndex]);
         fb = clampf (smoothedFeedback * factors.feedback[factorIndex], 0.0f, maxFeedback);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
         usableDepth =
-            std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+            usableDepthMs (depth, timeMs);
         lowAmount = smoothedLowCut;
         if (lowAmount > filterOffAmount && lowAmount != cachedLowCutAmount)
         {
@@ -317,12 +316,11 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
 
     const float rate = sampleRateF;
     const float timeMs =
-        clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0], minLineTimeMs,
-                maxScaledTimeMs);
+        scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
     const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
     const float usableDepth =
-        std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+        usableDepthMs (depth, timeMs);
     if (!std::isfinite (timeMs) || !std::isfinite (usableDepth))
         return false;
 

@@ -146,8 +146,7 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
         lvl = clampf (smoothedLevel, 0.0f, 1.0f);
         tp = clampf (smoothedTap, 0.0f, 1.0f);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
-        usableDepth =
-            usableDepthMs (depth, timeMs);
+        usableDepth = usableDepthMs (depth, timeMs);
 
         const float pn = std::min (smoothedPan, 1.0f);
         if (pn != cachedPan)
@@ -241,24 +240,8 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
 
         // The feedback always takes the full read; the output listens at the tap.
         float w = clampf (y * fb + x, -writeLimit, writeLimit);
-        if (lowAmount > filterOffAmount)
-        {
-            lowState += (w - lowState) * lowCutCoefficientValue;
-            w = w - lowState;
-        }
-        else
-        {
-            lowState = 0.0f;
-        }
-        if (highAmount > filterOffAmount)
-        {
-            highState += (w - highState) * highCutCoefficientValue;
-            w = highState;
-        }
-        else
-        {
-            highState = w;
-        }
+        w = filterLoopSample (w, lowAmount > filterOffAmount, lowCutCoefficientValue, lowState,
+                              highAmount > filterOffAmount, highCutCoefficientValue, highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;
@@ -285,14 +268,12 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
     constexpr int32_t maxStretch = 256;
 
     const float rate = sampleRateF;
-    const float timeMs =
-        scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
+    const float timeMs = scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
     const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     const float lvl = clampf (level.getTargetValue(), 0.0f, 1.0f);
     const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
     const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
-    const float usableDepth =
-        usableDepthMs (depth, timeMs);
+    const float usableDepth = usableDepthMs (depth, timeMs);
     if (!std::isfinite (timeMs) || !std::isfinite (usableDepth) || !std::isfinite (tp))
     {
         run<true> (input, modPhase, factors, left, right, send, numSamples);
@@ -563,24 +544,7 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
         heard[i] = yt;
 
         float w = clampf (y * fb[i] + input[i], -writeLimit, writeLimit);
-        if (lowC[i] >= 0.0f)
-        {
-            lowState += (w - lowState) * lowC[i];
-            w = w - lowState;
-        }
-        else
-        {
-            lowState = 0.0f;
-        }
-        if (highC[i] >= 0.0f)
-        {
-            highState += (w - highState) * highC[i];
-            w = highState;
-        }
-        else
-        {
-            highState = w;
-        }
+        w = filterLoopSample (w, lowC[i] >= 0.0f, lowC[i], lowState, highC[i] >= 0.0f, highC[i], highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;

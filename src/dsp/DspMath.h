@@ -45,10 +45,37 @@ inline float clampf (float v, float lo, float hi)
     return std::min (std::max (v, lo), hi);
 }
 
+// One sample of the low cut and the high cut inside the feedback loop (one pole each).
+// A cut that is off passes the signal: the low cut forgets, the high cut follows.
+inline float filterLoopSample (float w, bool lowOn, float lowCoefficient, float& lowState, bool highOn,
+                               float highCoefficient, float& highState) noexcept
+{
+    if (lowOn)
+    {
+        lowState += (w - lowState) * lowCoefficient;
+        w -= lowState;
+    }
+    else
+    {
+        lowState = 0.0f;
+    }
+    if (highOn)
+    {
+        highState += (w - highState) * highCoefficient;
+        w = highState;
+    }
+    else
+    {
+        highState = w;
+    }
+    return w;
+}
+
 // A line's delay time after Time Scale, held within what the delay memory can serve.
 inline float scaledLineTimeMs (float smoothedTimeMs, float timeFactor)
 {
-    return clampf (clampf (smoothedTimeMs, minLineTimeMs, maxLineTimeMs) * timeFactor, minLineTimeMs, maxScaledTimeMs);
+    return clampf (clampf (smoothedTimeMs, minLineTimeMs, maxLineTimeMs) * timeFactor, minLineTimeMs,
+                   maxScaledTimeMs);
 }
 
 // The modulation depth that keeps the modulated delay between 1 ms and 8100 ms.

@@ -177,8 +177,7 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         timeMs = scaledLineTimeMs (smoothedTime, factors.time[factorIndex]);
         fb = clampf (smoothedFeedback * factors.feedback[factorIndex], 0.0f, maxFeedback);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
-        usableDepth =
-            usableDepthMs (depth, timeMs);
+        usableDepth = usableDepthMs (depth, timeMs);
         lowAmount = smoothedLowCut;
         if (lowAmount > filterOffAmount && lowAmount != cachedLowCutAmount)
         {
@@ -273,24 +272,8 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         }
 
         float w = clampf (y * fb + x, -writeLimit, writeLimit);
-        if (lowAmount > filterOffAmount)
-        {
-            lowState += (w - lowState) * lowCutCoefficientValue;
-            w = w - lowState;
-        }
-        else
-        {
-            lowState = 0.0f;
-        }
-        if (highAmount > filterOffAmount)
-        {
-            highState += (w - highState) * highCutCoefficientValue;
-            w = highState;
-        }
-        else
-        {
-            highState = w;
-        }
+        w = filterLoopSample (w, lowAmount > filterOffAmount, lowCutCoefficientValue, lowState,
+                              highAmount > filterOffAmount, highCutCoefficientValue, highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;
@@ -315,12 +298,10 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
         return false;
 
     const float rate = sampleRateF;
-    const float timeMs =
-        scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
+    const float timeMs = scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
     const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
-    const float usableDepth =
-        usableDepthMs (depth, timeMs);
+    const float usableDepth = usableDepthMs (depth, timeMs);
     if (!std::isfinite (timeMs) || !std::isfinite (usableDepth))
         return false;
 
@@ -446,24 +427,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
                             ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
                             : 0.0f;
         float w = clampf (y * fb + input[i], -writeLimit, writeLimit);
-        if (lowOn)
-        {
-            lowState += (w - lowState) * lowC;
-            w = w - lowState;
-        }
-        else
-        {
-            lowState = 0.0f;
-        }
-        if (highOn)
-        {
-            highState += (w - highState) * highC;
-            w = highState;
-        }
-        else
-        {
-            highState = w;
-        }
+        w = filterLoopSample (w, lowOn, lowC, lowState, highOn, highC, highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;

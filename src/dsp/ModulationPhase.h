@@ -15,7 +15,8 @@ inline float runModulationPhase (float phase, SmoothedValue& modRate, double sam
 {
     if (!modRate.isRamping())
     {
-        const float increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+        const float increment =
+            phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
         for (int32_t i = 0; i < numSamples; ++i)
         {
             phaseOut[i] = phase;

@@ -5,6 +5,9 @@ cd "$(dirname "$0")/.."
 
 bash tools/setup-deps.sh
 
+# Lets ccache share objects between this checkout's build trees.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}" CCACHE_NOHASHDIR=1
+
 build=build
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)"

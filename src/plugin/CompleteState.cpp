@@ -31,6 +31,21 @@ juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) co
 {
     auto tree = const_cast<juce::AudioProcessorValueTreeState&> (parameters).copyState();
 
+    // The parameter tree keeps its children in identifier order; the state lists them in
+    // the host's parameter order, unknown children after them as they came.
+    struct LayoutOrder
+    {
+        juce::StringArray ids = OstrelDelayParameters::allParameterIds();
+        int rank (const juce::ValueTree& child) const
+        {
+            const int index = ids.indexOf (child.getProperty ("id").toString());
+            return index >= 0 ? index : ids.size();
+        }
+        int compareElements (const juce::ValueTree& a, const juce::ValueTree& b) const { return rank (a) - rank (b); }
+    };
+    static const LayoutOrder layoutOrder;
+    tree.sort (layoutOrder, nullptr, true);
+
     tree.setProperty (selectedPresetIndexProperty, getCurrentProgramIndex(), nullptr);
     tree.removeProperty (legacyBankProperty, nullptr);
     tree.removeProperty (legacyUserSlotProperty, nullptr);

@@ -45,6 +45,13 @@ TEST (CompleteState, HostAndPresetFormsCarryTheirProperties)
         for (int i = 0; i < 40; ++i)
             EXPECT_EQ (topology.getPropertyName (i).toString(), fields[i % 5] + juce::String (i / 5 + 1));
         EXPECT_EQ (tree.getNumChildren(), 1 + (tree == host ? 107 : 106));
+
+        // Parameter children follow the host's parameter order.
+        auto ids = OstrelDelayParameters::allParameterIds();
+        if (tree == preset)
+            ids.removeString ("directMidiEnabled");
+        for (int i = 0; i < ids.size(); ++i)
+            EXPECT_EQ (tree.getChild (i).getProperty ("id").toString(), ids[i]) << i;
     }
 }
 

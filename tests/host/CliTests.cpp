@@ -1,0 +1,332 @@
+// The built command-line tool, run as a user runs it: exit codes, messages and the
+// promise that a failed command leaves no output file behind.
+
+#include "host/WavFile.h"
+#include "support/TestHome.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The tool's documented exit codes.
+constexpr int exitOk = 0, exitUsage = 2, exitInput = 3, exitPluginLoad = 4, exitProgramOrState = 5,
+              exitOutput = 6;
+
+constexpr double phraseRate = 48000.0;
+constexpr double tailSeconds = 2.1;
+// Guards the suite against a hung child; never an expectation about speed.
+constexpr int processLimitMs = 120000;
+
+struct CliResult
+{
+    int exitCode = -1;
+    juce::String output; // standard output and standard error together
+};
+
+CliResult runCli (const juce::StringArray& args)
+{
+    juce::StringArray command{OSTREL_CLI_PATH};
+    command.addArray (args);
+
+    juce::ChildProcess child;
+    if (!child.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return {};
+
+    CliResult result;
+    result.output = child.readAllProcessOutput();
+    if (!child.waitForProcessToFinish (processLimitMs))
+    {
+        child.kill();
+        return result;
+    }
+    result.exitCode = (int)child.getExitCode();
+    return result;
+}
+
+double rmsOf (const HostTest::PcmWav& wav, int start, int length)
+{
+    double sum = 0.0;
+    for (const auto& channel : wav.channels)
+        for (int i = start; i < start + length; ++i)
+            sum += (double)channel[(size_t)i] * channel[(size_t)i];
+    return std::sqrt (sum / juce::jmax (1, (int)wav.channels.size() * length));
+}
+
+float peakOf (const HostTest::PcmWav& wav)
+{
+    float peak = 0.0f;
+    for (const auto& channel : wav.channels)
+        for (const float x : channel)
+            peak = juce::jmax (peak, std::abs (x));
+    return peak;
+}
+
+class CommandLineTool : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        folder = TestHome::directory().getChildFile ("cli").getChildFile (info->name());
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+    static juce::String bundle() { return OSTREL_VST3_BUNDLE; }
+
+    // A short stereo input written here, independent of the tool.
+    juce::File makeInput (int rate = (int)phraseRate)
+    {
+        std::vector<std::vector<float>> samples (2, std::vector<float> ((size_t)rate / 4));
+        juce::Random random (3);
+        for (auto& channel : samples)
+            for (auto& x : channel)
+                x = (random.nextFloat() * 2.0f - 1.0f) * 0.25f;
+        const auto input = file ("input.wav");
+        EXPECT_TRUE (HostTest::writePcm16Wav (input, samples, rate));
+        return input;
+    }
+
+    juce::File folder;
+};
+
+struct FailureCase
+{
+    const char* name;
+    // "{bundle}" stands for the built bundle, "{dir}" for the test's folder.
+    std::vector<const char*> args;
+    int exitCode;
+    const char* message;
+};
+
+const FailureCase failureCases[] = {
+    {"no command", {}, exitUsage, "Usage"},
+    {"unknown command", {"transmogrify"}, exitUsage, "unknown command"},
+    {"unknown option",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--speed", "2"},
+     exitUsage,
+     "unknown option --speed"},
+    {"missing argument", {"render", "{bundle}", "{dir}/input.wav"}, exitUsage, "missing arguments"},
+    {"block size zero",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--block", "0"},
+     exitUsage,
+     "--block"},
+    {"program not a number",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "four"},
+     exitUsage,
+     "whole number"},
+    {"program and state together",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "1", "--state",
+      "{dir}/state.xml"},
+     exitUsage,
+     "cannot be combined"},
+    {"missing input", {"render", "{bundle}", "{dir}/absent.wav", "{dir}/out.wav"}, exitInput, "not found"},
+    {"input is text", {"render", "{bundle}", "{dir}/text.wav", "{dir}/out.wav"}, exitInput, "not audio"},
+    {"input is empty", {"render", "{bundle}", "{dir}/empty.wav", "{dir}/out.wav"}, exitInput, "not audio"},
+    {"bundle missing",
+     {"render", "{dir}/absent.vst3", "{dir}/input.wav", "{dir}/out.wav"},
+     exitPluginLoad,
+     "bundle not found"},
+    {"bundle empty",
+     {"render", "{dir}/empty.vst3", "{dir}/input.wav", "{dir}/out.wav"},
+     exitPluginLoad,
+     "no VST3 plug-in could be loaded"},
+    {"program 128",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "128"},
+     exitProgramOrState,
+     "unknown program 128"},
+    {"program -1",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "-1"},
+     exitProgramOrState,
+     "unknown program -1"},
+    {"state not XML",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--state", "{dir}/text.xml"},
+     exitProgramOrState,
+     "not XML"},
+    {"state of another kind",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--state", "{dir}/other.xml"},
+     exitProgramOrState,
+     "not an Ostrel Delay state"},
+    {"state missing",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--state", "{dir}/absent.xml"},
+     exitProgramOrState,
+     "not found"},
+    {"preset without topology",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--preset", "{dir}/flat.ostreldelaypreset"},
+     exitProgramOrState,
+     "TOPOLOGY"},
+    {"output folder missing",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/absent/out.wav"},
+     exitOutput,
+     "output folder does not exist"},
+    {"save-state program 200",
+     {"save-state", "{bundle}", "{dir}/out.wav", "--program", "200"},
+     exitProgramOrState,
+     "unknown program 200"},
+    {"phrase into missing folder",
+     {"generate-phrase", "{dir}/absent/out.wav"},
+     exitOutput,
+     "output folder does not exist"},
+};
+} // namespace
+
+TEST_F (CommandLineTool, FailuresExitWithTheirCodeAndMessageAndWriteNothing)
+{
+    makeInput();
+    ASSERT_TRUE (file ("text.wav").replaceWithText ("this is a note, not a sound\n"));
+    ASSERT_TRUE (file ("empty.wav").create().wasOk());
+    ASSERT_TRUE (file ("text.xml").replaceWithText ("selectedPresetIndex = 3\n"));
+    ASSERT_TRUE (file ("other.xml").replaceWithText ("<?xml version=\"1.0\"?>\n<SETTINGS volume=\"3\"/>\n"));
+    ASSERT_TRUE (file ("state.xml").replaceWithText ("<?xml version=\"1.0\"?>\n<PARAMETERS/>\n"));
+    ASSERT_TRUE (
+        file ("flat.ostreldelaypreset").replaceWithText ("<?xml version=\"1.0\"?>\n<PARAMETERS/>\n"));
+    ASSERT_TRUE (file ("empty.vst3").createDirectory().wasOk());
+
+    const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*",
+                                               juce::File::FollowSymlinks::no);
+
+    for (const auto& c : failureCases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::StringArray args;
+        for (const auto* arg : c.args)
+            args.add (juce::String (arg)
+                          .replace ("{bundle}", bundle())
+                          .replace ("{dir}", folder.getFullPathName()));
+
+        const auto result = runCli (args);
+        EXPECT_EQ (result.exitCode, c.exitCode) << result.output;
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+
+        // Nothing new in the folder: no output and no half-written temporary file.
+        const auto after = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*",
+                                                  juce::File::FollowSymlinks::no);
+        EXPECT_EQ (after.size(), before.size());
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
+}
+
+TEST_F (CommandLineTool, HelpNamesEveryCommandAndExitCode)
+{
+    const auto result = runCli ({"--help"});
+    EXPECT_EQ (result.exitCode, exitOk);
+    for (const auto* text : {"info", "render", "render-all-programs", "save-state", "generate-phrase",
+                             "2  usage", "3  input", "4  plug-in", "5  program or state", "6  output"})
+        EXPECT_TRUE (result.output.contains (text)) << text;
+}
+
+TEST_F (CommandLineTool, InfoShowsWhatAHostSees)
+{
+    const auto result = runCli ({"info", bundle()});
+    ASSERT_EQ (result.exitCode, exitOk) << result.output;
+    for (const auto* text : {"Ostrel Delay", "Kelvarin", "1.0.2", "Fx", "Parameters (109)", "Line 8 Tap",
+                             "Programs (128", "001  Chorus 1", "128  Init"})
+        EXPECT_TRUE (result.output.contains (text)) << text;
+}
+
+TEST_F (CommandLineTool, RendersThePhraseThroughAProgramIntoA24BitWavWithTheTail)
+{
+    const auto phrase = file ("phrase.wav");
+    ASSERT_EQ (runCli ({"generate-phrase", phrase.getFullPathName()}).exitCode, exitOk);
+    const auto dry = HostTest::readPcmWav (phrase);
+    ASSERT_TRUE (dry.has_value());
+
+    const auto wet = file ("wet.wav");
+    const auto result = runCli ({"render", bundle(), phrase.getFullPathName(), wet.getFullPathName(),
+                                 "--program", "43", "--block", "300"});
+    ASSERT_EQ (result.exitCode, exitOk) << result.output;
+
+    const auto rendered = HostTest::readPcmWav (wet);
+    ASSERT_TRUE (rendered.has_value());
+    EXPECT_EQ (rendered->bitsPerSample, 24);
+    EXPECT_EQ (rendered->sampleRate, (int)phraseRate);
+    ASSERT_EQ (rendered->channels.size(), 2u);
+    const int dryLength = dry->numSamples();
+    ASSERT_EQ (rendered->numSamples(), dryLength + (int)std::lround (tailSeconds * phraseRate));
+
+    // Integer PCM has no room for a non-finite sample; the tool refuses to write one.
+    EXPECT_GT (rmsOf (*rendered, 0, dryLength), 1.0e-3);
+    EXPECT_LT (peakOf (*rendered), 1.0f); // not clipped
+    // The delays ring on after the phrase has ended.
+    EXPECT_GT (rmsOf (*rendered, dryLength, rendered->numSamples() - dryLength), 1.0e-4);
+}
+
+TEST_F (CommandLineTool, GeneratedPhraseIsTheSameEveryTimeAndPeaksNearMinus12Db)
+{
+    const auto first = file ("first.wav"), second = file ("second.wav");
+    ASSERT_EQ (runCli ({"generate-phrase", first.getFullPathName()}).exitCode, exitOk);
+    ASSERT_EQ (runCli ({"generate-phrase", second.getFullPathName()}).exitCode, exitOk);
+
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (first.loadFileAsData (a));
+    ASSERT_TRUE (second.loadFileAsData (b));
+    EXPECT_TRUE (a == b);
+
+    const auto phrase = HostTest::readPcmWav (first);
+    ASSERT_TRUE (phrase.has_value());
+    EXPECT_EQ (phrase->channels.size(), 2u);
+    EXPECT_EQ (phrase->bitsPerSample, 24);
+    EXPECT_NEAR (phrase->numSamples(), 4.0 * phraseRate, 1.0);
+    EXPECT_NEAR (20.0 * std::log10 (peakOf (*phrase)), -12.0, 0.1);
+}
+
+TEST_F (CommandLineTool, SavedStateRendersLikeTheProgramItWasSavedFrom)
+{
+    const auto input = makeInput();
+    const auto state = file ("program43.xml");
+    ASSERT_EQ (runCli ({"save-state", bundle(), state.getFullPathName(), "--program", "43"}).exitCode,
+               exitOk);
+
+    const auto xml = juce::XmlDocument::parse (state);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PARAMETERS"));
+    EXPECT_EQ (xml->getIntAttribute ("selectedPresetIndex", -1), 43);
+    EXPECT_NE (xml->getChildByName ("TOPOLOGY"), nullptr);
+
+    const auto viaProgram = file ("program.wav"), viaState = file ("state.wav");
+    ASSERT_EQ (runCli ({"render", bundle(), input.getFullPathName(), viaProgram.getFullPathName(),
+                        "--program", "43"})
+                   .exitCode,
+               exitOk);
+    ASSERT_EQ (runCli ({"render", bundle(), input.getFullPathName(), viaState.getFullPathName(), "--state",
+                        state.getFullPathName()})
+                   .exitCode,
+               exitOk);
+
+    const auto a = HostTest::readPcmWav (viaProgram), b = HostTest::readPcmWav (viaState);
+    ASSERT_TRUE (a.has_value() && b.has_value());
+    ASSERT_EQ (a->numSamples(), b->numSamples());
+    ASSERT_GT (rmsOf (*a, 0, a->numSamples()), 1.0e-4);
+    auto difference = *a;
+    for (size_t ch = 0; ch < difference.channels.size(); ++ch)
+        for (size_t i = 0; i < difference.channels[ch].size(); ++i)
+            difference.channels[ch][i] -= b->channels[ch][i];
+    EXPECT_LT (rmsOf (difference, 0, difference.numSamples()), 1.0e-5);
+}
+
+TEST_F (CommandLineTool, RenderAllProgramsWritesOneFileNamedAfterEachProgram)
+{
+    constexpr int lowRate = 8000; // keeps 128 renders quick
+    const auto input = makeInput (lowRate);
+    const auto out = file ("programs");
+
+    const auto result =
+        runCli ({"render-all-programs", bundle(), input.getFullPathName(), out.getFullPathName()});
+    ASSERT_EQ (result.exitCode, exitOk) << result.output;
+
+    const auto written = out.findChildFiles (juce::File::findFiles, false, "*.wav");
+    EXPECT_EQ (written.size(), 128);
+    // Characters a file system refuses: "/" becomes "-", ":" is dropped.
+    for (const auto* name : {"001  Chorus 1.wav", "044  Multi Tap Ping-Pong Delay.wav",
+                             "072  Dotted 8th Sequence Phrase w-Tap Tempo.wav",
+                             "071  Rhythm Delay 5 (AC Tempo).wav", "128  Init.wav"})
+        EXPECT_TRUE (out.getChildFile (name).existsAsFile()) << name;
+
+    const auto first = HostTest::readPcmWav (out.getChildFile ("001  Chorus 1.wav"));
+    ASSERT_TRUE (first.has_value());
+    EXPECT_EQ (first->sampleRate, lowRate);
+    EXPECT_GT (rmsOf (*first, 0, first->numSamples()), 1.0e-4);
+}

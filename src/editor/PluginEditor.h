@@ -77,6 +77,9 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     juce::String getDefaultPresetName() const;
     void requestPresetSave (int slot, juce::String name);
     void saveCurrentSoundToSlot (int slot, const juce::String& name);
+    // The "Restore" button's menu: the current slot (enabled while it has an override or
+    // the sound is modified) and the whole bank (enabled while any override exists).
+    juce::PopupMenu buildRestoreMenu() const;
     void confirmRestoreCurrentPreset();
     void confirmRestoreEntirePresetBank();
     // Checks and applies a preset file chosen from anywhere; the "Load" chooser's

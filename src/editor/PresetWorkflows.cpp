@@ -183,7 +183,7 @@ void OstrelDelayAudioProcessorEditor::saveCurrentSoundToSlot (int slot, const ju
     updateModifiedUi();
 }
 
-void OstrelDelayAudioProcessorEditor::onRestoreClicked()
+juce::PopupMenu OstrelDelayAudioProcessorEditor::buildRestoreMenu() const
 {
     const int current = clampSlot (processorRef.getCurrentProgramIndex());
     juce::PopupMenu menu;
@@ -192,7 +192,12 @@ void OstrelDelayAudioProcessorEditor::onRestoreClicked()
                   processorRef.presetSlotHasOverride (current) || processorRef.isSoundModified());
     menu.addItem (2, "Restore Entire Bank...",
                   !OstrelDelayUserPresets::getAllPresetOverrideFiles().isEmpty());
+    return menu;
+}
 
+void OstrelDelayAudioProcessorEditor::onRestoreClicked()
+{
+    auto menu = buildRestoreMenu();
     juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
     showEditorPopupMenu (std::move (menu), restoreButton,
                          [safeThis] (int chosen)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
@@ -399,4 +400,37 @@ TEST_F (EditorPresetWorkflowTest, RestoreFailuresWarnAndKeepEveryOverride)
         EXPECT_EQ (OstrelDelayUserPresets::getAllPresetOverrideFiles().size(), 2);
         EXPECT_EQ (processor.createCompleteState (false).toXmlString(), stateBefore);
     }
+}
+
+TEST_F (EditorPresetWorkflowTest, RestoreMenuEnablesWhatThereIsToRestore)
+{
+    auto items = [this]
+    {
+        std::vector<std::tuple<int, juce::String, bool>> result;
+        auto menu = editor->buildRestoreMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            result.emplace_back (it.getItem().itemID, it.getItem().text, it.getItem().isEnabled);
+        return result;
+    };
+    using Items = std::vector<std::tuple<int, juce::String, bool>>;
+    auto expected = [] (bool current, bool bank) {
+        return Items{{1, "Restore Current Preset", current}, {2, "Restore Entire Bank...", bank}};
+    };
+
+    // A factory slot as loaded, no overrides anywhere: nothing to restore.
+    ASSERT_TRUE (processor.loadPresetSlot (12));
+    EXPECT_EQ (items(), expected (false, false));
+
+    // Edited: the slot can be reloaded.
+    nudge ("line1Time", 5.0f);
+    EXPECT_EQ (items(), expected (true, false));
+
+    // Another slot has an override: the bank can be restored, this slot only when edited.
+    editor->saveCurrentSoundToSlot (30, "Elsewhere");
+    ASSERT_TRUE (processor.loadPresetSlot (12));
+    EXPECT_EQ (items(), expected (false, true));
+
+    // The current slot is a user slot.
+    ASSERT_TRUE (processor.loadPresetSlot (30));
+    EXPECT_EQ (items(), expected (true, true));
 }

@@ -95,21 +95,6 @@ Scenario allOff()
     return s;
 }
 
-Reference::Globals toReference (const GlobalParameters& g)
-{
-    Reference::Globals r;
-    r.inputGainDb = g.inputGainDb;
-    r.mixPercent = g.mixPercent;
-    r.outputGainDb = g.outputGainDb;
-    r.timeScalePercent = g.timeScalePercent;
-    r.feedbackScalePercent = g.feedbackScalePercent;
-    r.modDepthScalePercent = g.modDepthScalePercent;
-    r.widthPercent = g.stereoWidthPercent;
-    r.effectPercent = g.effectLevelPercent;
-    r.directPercent = g.directLevelPercent;
-    r.directPanPercent = g.directPanPercent;
-    return r;
-}
 
 struct Timing
 {
@@ -182,7 +167,7 @@ int main (int argc, char** argv)
 
     GlobalParameters globals;
     globals.mixPercent = 50.0f;
-    const auto referenceGlobals = toReference (globals);
+    const auto referenceGlobals = Reference::toReference (globals);
 
     for (const auto& s : {allLines(), tapGroup(), serialChain(), allOff(), automatedLines()})
     {

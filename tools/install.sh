@@ -7,6 +7,9 @@ root=$(pwd)
 
 bash tools/setup-deps.sh
 
+# Lets ccache share objects between this checkout's build trees.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}" CCACHE_NOHASHDIR=1
+
 build="$root/build-release"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target OstrelDelay_VST3 OstrelDelay_Standalone OstrelDelay_LV2 ostrel-delay

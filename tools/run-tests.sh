@@ -7,6 +7,9 @@ root=$(pwd)
 
 bash tools/setup-deps.sh
 
+# Lets ccache share objects between this checkout's build trees.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(pwd)}" CCACHE_NOHASHDIR=1
+
 jobs=$(nproc)
 # Each stage's build and run time, printed at the end.
 timings=()

@@ -1,6 +1,7 @@
 #include "DelayLineVoice.h"
 
 #include "DspMath.h"
+#include "ModulationPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,30 +92,7 @@ void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noe
         return;
     }
 
-    float p = phase;
-    if (!modRate.isRamping())
-    {
-        const float increment =
-            phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
-        for (int32_t i = 0; i < numSamples; ++i)
-        {
-            phaseOut[i] = p;
-            p += increment;
-            while (p >= twoPiF)
-                p -= twoPiF;
-        }
-    }
-    else
-    {
-        for (int32_t i = 0; i < numSamples; ++i)
-        {
-            phaseOut[i] = p;
-            p += phaseIncrement (clampf (modRate.getNextValue(), 0.0f, maxModRateHz), sampleRate);
-            while (p >= twoPiF)
-                p -= twoPiF;
-        }
-    }
-    phase = p;
+    phase = runModulationPhase (phase, modRate, sampleRate, phaseOut, numSamples);
 }
 
 bool DelayLineVoice::anyRamping() const noexcept
@@ -163,14 +141,12 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
                              float smoothedLevel, float smoothedPan, float smoothedTap, float smoothedLowCut,
                              float smoothedHighCut, int32_t factorIndex)
     {
-        timeMs = clampf (clampf (smoothedTime, minLineTimeMs, maxLineTimeMs) * factors.time[factorIndex],
-                         minLineTimeMs, maxScaledTimeMs);
+        timeMs = scaledLineTimeMs (smoothedTime, factors.time[factorIndex]);
         fb = clampf (smoothedFeedback * factors.feedback[factorIndex], 0.0f, maxFeedback);
         lvl = clampf (smoothedLevel, 0.0f, 1.0f);
         tp = clampf (smoothedTap, 0.0f, 1.0f);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
-        usableDepth =
-            std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+        usableDepth = usableDepthMs (depth, timeMs);
 
         const float pn = std::min (smoothedPan, 1.0f);
         if (pn != cachedPan)
@@ -264,24 +240,8 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
 
         // The feedback always takes the full read; the output listens at the tap.
         float w = clampf (y * fb + x, -writeLimit, writeLimit);
-        if (lowAmount > filterOffAmount)
-        {
-            lowState += (w - lowState) * lowCutCoefficientValue;
-            w = w - lowState;
-        }
-        else
-        {
-            lowState = 0.0f;
-        }
-        if (highAmount > filterOffAmount)
-        {
-            highState += (w - highState) * highCutCoefficientValue;
-            w = highState;
-        }
-        else
-        {
-            highState = w;
-        }
+        w = filterLoopSample (w, lowAmount > filterOffAmount, lowCutCoefficientValue, lowState,
+                              highAmount > filterOffAmount, highCutCoefficientValue, highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;
@@ -308,15 +268,12 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
     constexpr int32_t maxStretch = 256;
 
     const float rate = sampleRateF;
-    const float timeMs =
-        clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0], minLineTimeMs,
-                maxScaledTimeMs);
+    const float timeMs = scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
     const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     const float lvl = clampf (level.getTargetValue(), 0.0f, 1.0f);
     const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
     const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
-    const float usableDepth =
-        std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+    const float usableDepth = usableDepthMs (depth, timeMs);
     if (!std::isfinite (timeMs) || !std::isfinite (usableDepth) || !std::isfinite (tp))
     {
         run<true> (input, modPhase, factors, left, right, send, numSamples);
@@ -513,10 +470,9 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
         const float shc = highCut.getNextValue();
         const float stp = tap.getNextValue();
 
-        const float t = clampf (clampf (st, minLineTimeMs, maxLineTimeMs) * factors.time[i * stride],
-                                minLineTimeMs, maxScaledTimeMs);
+        const float t = scaledLineTimeMs (st, factors.time[i * stride]);
         const float depth = clampf (sd, 0.0f, maxModDepthMs) * factors.depthScale[i * stride];
-        const float u = std::max (std::min (depth, std::min (t - 1.0f, maxModulatedTimeMs - t)), 0.0f);
+        const float u = usableDepthMs (depth, t);
         timeMs[i] = t;
         usable[i] = u;
         fb[i] = clampf (sf * factors.feedback[i * stride], 0.0f, maxFeedback);
@@ -588,24 +544,7 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
         heard[i] = yt;
 
         float w = clampf (y * fb[i] + input[i], -writeLimit, writeLimit);
-        if (lowC[i] >= 0.0f)
-        {
-            lowState += (w - lowState) * lowC[i];
-            w = w - lowState;
-        }
-        else
-        {
-            lowState = 0.0f;
-        }
-        if (highC[i] >= 0.0f)
-        {
-            highState += (w - highState) * highC[i];
-            w = highState;
-        }
-        else
-        {
-            highState = w;
-        }
+        w = filterLoopSample (w, lowC[i] >= 0.0f, lowC[i], lowState, highC[i] >= 0.0f, highC[i], highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;

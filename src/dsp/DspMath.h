@@ -45,6 +45,45 @@ inline float clampf (float v, float lo, float hi)
     return std::min (std::max (v, lo), hi);
 }
 
+// One sample of the low cut and the high cut inside the feedback loop (one pole each).
+// A cut that is off passes the signal: the low cut forgets, the high cut follows.
+inline float filterLoopSample (float w, bool lowOn, float lowCoefficient, float& lowState, bool highOn,
+                               float highCoefficient, float& highState) noexcept
+{
+    if (lowOn)
+    {
+        lowState += (w - lowState) * lowCoefficient;
+        w -= lowState;
+    }
+    else
+    {
+        lowState = 0.0f;
+    }
+    if (highOn)
+    {
+        highState += (w - highState) * highCoefficient;
+        w = highState;
+    }
+    else
+    {
+        highState = w;
+    }
+    return w;
+}
+
+// A line's delay time after Time Scale, held within what the delay memory can serve.
+inline float scaledLineTimeMs (float smoothedTimeMs, float timeFactor)
+{
+    return clampf (clampf (smoothedTimeMs, minLineTimeMs, maxLineTimeMs) * timeFactor, minLineTimeMs,
+                   maxScaledTimeMs);
+}
+
+// The modulation depth that keeps the modulated delay between 1 ms and 8100 ms.
+inline float usableDepthMs (float depthMs, float timeMs)
+{
+    return std::max (std::min (depthMs, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+}
+
 // One-pole coefficient (1 - a), a = exp(-2 pi corner / rate). Recomputed every sample
 // while a filter amount ramps, so it avoids the slow library expm1: for small arguments
 // (low corners, where a is close to 1 and 1 - a would lose digits) a short series, else

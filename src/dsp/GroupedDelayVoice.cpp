@@ -1,6 +1,7 @@
 #include "GroupedDelayVoice.h"
 
 #include "DspMath.h"
+#include "ModulationPhase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,30 +118,7 @@ void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) 
     if (!isRunning())
         return;
 
-    float p = phase;
-    if (!modRate.isRamping())
-    {
-        const float increment =
-            phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
-        for (int32_t i = 0; i < numSamples; ++i)
-        {
-            phaseOut[i] = p;
-            p += increment;
-            while (p >= twoPiF)
-                p -= twoPiF;
-        }
-    }
-    else
-    {
-        for (int32_t i = 0; i < numSamples; ++i)
-        {
-            phaseOut[i] = p;
-            p += phaseIncrement (clampf (modRate.getNextValue(), 0.0f, maxModRateHz), sampleRate);
-            while (p >= twoPiF)
-                p -= twoPiF;
-        }
-    }
-    phase = p;
+    phase = runModulationPhase (phase, modRate, sampleRate, phaseOut, numSamples);
 }
 
 bool GroupedDelayVoice::anyRamping() const noexcept
@@ -196,12 +174,10 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
     auto deriveHead = [&] (float smoothedTime, float smoothedFeedback, float smoothedDepth,
                            float smoothedLowCut, float smoothedHighCut, int32_t factorIndex)
     {
-        timeMs = clampf (clampf (smoothedTime, minLineTimeMs, maxLineTimeMs) * factors.time[factorIndex],
-                         minLineTimeMs, maxScaledTimeMs);
+        timeMs = scaledLineTimeMs (smoothedTime, factors.time[factorIndex]);
         fb = clampf (smoothedFeedback * factors.feedback[factorIndex], 0.0f, maxFeedback);
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
-        usableDepth =
-            std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+        usableDepth = usableDepthMs (depth, timeMs);
         lowAmount = smoothedLowCut;
         if (lowAmount > filterOffAmount && lowAmount != cachedLowCutAmount)
         {
@@ -296,24 +272,8 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         }
 
         float w = clampf (y * fb + x, -writeLimit, writeLimit);
-        if (lowAmount > filterOffAmount)
-        {
-            lowState += (w - lowState) * lowCutCoefficientValue;
-            w = w - lowState;
-        }
-        else
-        {
-            lowState = 0.0f;
-        }
-        if (highAmount > filterOffAmount)
-        {
-            highState += (w - highState) * highCutCoefficientValue;
-            w = highState;
-        }
-        else
-        {
-            highState = w;
-        }
+        w = filterLoopSample (w, lowAmount > filterOffAmount, lowCutCoefficientValue, lowState,
+                              highAmount > filterOffAmount, highCutCoefficientValue, highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;
@@ -338,13 +298,10 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
         return false;
 
     const float rate = sampleRateF;
-    const float timeMs =
-        clampf (clampf (time.getTargetValue(), minLineTimeMs, maxLineTimeMs) * factors.time[0], minLineTimeMs,
-                maxScaledTimeMs);
+    const float timeMs = scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
     const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
-    const float usableDepth =
-        std::max (std::min (depth, std::min (timeMs - 1.0f, maxModulatedTimeMs - timeMs)), 0.0f);
+    const float usableDepth = usableDepthMs (depth, timeMs);
     if (!std::isfinite (timeMs) || !std::isfinite (usableDepth))
         return false;
 
@@ -470,24 +427,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
                             ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
                             : 0.0f;
         float w = clampf (y * fb + input[i], -writeLimit, writeLimit);
-        if (lowOn)
-        {
-            lowState += (w - lowState) * lowC;
-            w = w - lowState;
-        }
-        else
-        {
-            lowState = 0.0f;
-        }
-        if (highOn)
-        {
-            highState += (w - highState) * highC;
-            w = highState;
-        }
-        else
-        {
-            highState = w;
-        }
+        w = filterLoopSample (w, lowOn, lowC, lowState, highOn, highC, highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;

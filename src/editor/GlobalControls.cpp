@@ -118,6 +118,12 @@ void OstrelDelayAudioProcessorEditor::onMoreClicked()
     repaint();
 }
 
+void OstrelDelayAudioProcessorEditor::setSecondaryGlobalsShown (bool shown)
+{
+    if (shown != secondaryGlobalsShown)
+        onMoreClicked();
+}
+
 // ---- Direct MIDI program change --------------------------------------------------------
 
 void OstrelDelayAudioProcessorEditor::configureDirectMidiControls()
@@ -159,6 +165,12 @@ void OstrelDelayAudioProcessorEditor::onDirectMidiClicked()
     directMidiButton.setTooltip (directMidiTooltip);
     layoutComponents();
     repaint();
+}
+
+void OstrelDelayAudioProcessorEditor::setDirectMidiSectionExpanded (bool expanded)
+{
+    if (expanded != directMidiExpanded)
+        onDirectMidiClicked();
 }
 
 void OstrelDelayAudioProcessorEditor::onActivityToggleClicked()
@@ -326,7 +338,8 @@ juce::String OstrelDelayAudioProcessorEditor::buildDiagnosticsText() const
 
     juce::String text;
     text << "Ostrel Delay " << JucePlugin_VersionString << " Diagnostics\n\n";
-    text << "Format: AU\n";
+    // The format the host actually loaded (set by the plug-in wrapper at construction).
+    text << "Format: " << juce::AudioProcessor::getWrapperTypeDescription (processor.wrapperType) << "\n";
     text << "Sample rate: "
          << (sampleRate > 0.0 ? juce::String (sampleRate, 1) + " Hz" : juce::String ("Not prepared")) << "\n";
     text << "Block size: " << (blockSize >= 1 ? juce::String (blockSize) : juce::String ("Not prepared"))

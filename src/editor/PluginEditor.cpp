@@ -27,6 +27,13 @@ OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAud
       directMidiEnabledValue (
           p.getParameterTree().getRawParameterValue (OstrelDelayParameters::directMidiEnabledId))
 {
+    warningPresenter = [safeThis = juce::Component::SafePointer<juce::Component> (this)] (
+                           const juce::String& title, const juce::String& message)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK",
+                                                safeThis.getComponent());
+    };
+
     // 1. Children without a look-and-feel of their own inherit the typography.
     setLookAndFeel (&typographyLookAndFeel);
 
@@ -113,6 +120,7 @@ void OstrelDelayAudioProcessorEditor::clearCallbacks()
         box->onChange = nullptr;
     syncPhaseSlider.onValueChange = nullptr;
     presetSaveOverlay.setResultCallback (nullptr);
+    warningPresenter = nullptr;
 }
 
 void OstrelDelayAudioProcessorEditor::removeControlLookAndFeels()
@@ -248,6 +256,6 @@ void OstrelDelayAudioProcessorEditor::visibilityChanged()
 
 void OstrelDelayAudioProcessorEditor::showWarning (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK",
-                                            this);
+    if (warningPresenter)
+        warningPresenter (title, message);
 }

@@ -77,10 +77,27 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     juce::String getDefaultPresetName() const;
     void requestPresetSave (int slot, juce::String name);
     void saveCurrentSoundToSlot (int slot, const juce::String& name);
+    // The "Restore" button's menu: the current slot (enabled while it has an override or
+    // the sound is modified) and the whole bank (enabled while any override exists).
+    juce::PopupMenu buildRestoreMenu() const;
     void confirmRestoreCurrentPreset();
     void confirmRestoreEntirePresetBank();
+    // Checks and applies a preset file chosen from anywhere; the "Load" chooser's
+    // callback ends here. Failures are reported through the warning presenter.
+    void loadExternalPresetFile (const juce::File& file);
     juce::String buildDiagnosticsText() const;
     static juce::String formatDirectMidiReadout (int program, int channel);
+
+    // ---- failures shown to the user ------------------------------------------------------
+    // Every warning the editor shows (title, one sentence) goes through this presenter.
+    // It defaults to a native asynchronous warning box; tests replace it to read the text.
+    using WarningPresenter = std::function<void (const juce::String& title, const juce::String& message)>;
+    void setWarningPresenter (WarningPresenter presenter) { warningPresenter = std::move (presenter); }
+
+    // ---- what is shown, settable for snapshots and tools ----------------------------------
+    // Each behaves like the matching click when the state differs, and does nothing otherwise.
+    void setSecondaryGlobalsShown (bool shown);
+    void setDirectMidiSectionExpanded (bool expanded);
 
     // ---- read-only views for tests and tools ----------------------------------------
     ConfirmationOverlay& getConfirmationOverlay() noexcept { return confirmationOverlay; }
@@ -212,6 +229,7 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     int topologyCacheLine = -1;
     OstrelDelayTopology topologyCache;
     std::unique_ptr<juce::FileChooser> externalFileChooser;
+    WarningPresenter warningPresenter;
 
     // Program-change readout.
     uint32_t lastReportSequence = 0;

@@ -183,7 +183,7 @@ void OstrelDelayAudioProcessorEditor::saveCurrentSoundToSlot (int slot, const ju
     updateModifiedUi();
 }
 
-void OstrelDelayAudioProcessorEditor::onRestoreClicked()
+juce::PopupMenu OstrelDelayAudioProcessorEditor::buildRestoreMenu() const
 {
     const int current = clampSlot (processorRef.getCurrentProgramIndex());
     juce::PopupMenu menu;
@@ -192,7 +192,12 @@ void OstrelDelayAudioProcessorEditor::onRestoreClicked()
                   processorRef.presetSlotHasOverride (current) || processorRef.isSoundModified());
     menu.addItem (2, "Restore Entire Bank...",
                   !OstrelDelayUserPresets::getAllPresetOverrideFiles().isEmpty());
+    return menu;
+}
 
+void OstrelDelayAudioProcessorEditor::onRestoreClicked()
+{
+    auto menu = buildRestoreMenu();
     juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
     showEditorPopupMenu (std::move (menu), restoreButton,
                          [safeThis] (int chosen)
@@ -270,44 +275,46 @@ void OstrelDelayAudioProcessorEditor::onLoadClicked()
         "Load Ostrel Delay Preset", OstrelDelayUserPresets::getPresetDirectory(),
         "*" + OstrelDelayUserPresets::fileExtension, true);
     juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
-    externalFileChooser->launchAsync (
-        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-        [safeThis] (const juce::FileChooser& chooser)
-        {
-            auto* editor = safeThis.getComponent();
-            if (editor == nullptr)
-                return;
+    externalFileChooser->launchAsync (juce::FileBrowserComponent::openMode |
+                                          juce::FileBrowserComponent::canSelectFiles,
+                                      [safeThis] (const juce::FileChooser& chooser)
+                                      {
+                                          auto* editor = safeThis.getComponent();
+                                          if (editor == nullptr)
+                                              return;
 
-            juce::File file;
-            for (const auto& url : chooser.getURLResults())
-                if (url.isLocalFile())
-                {
-                    file = url.getLocalFile();
-                    break;
-                }
-            if (file == juce::File())
-                return; // cancelled
+                                          juce::File file;
+                                          for (const auto& url : chooser.getURLResults())
+                                              if (url.isLocalFile())
+                                              {
+                                                  file = url.getLocalFile();
+                                                  break;
+                                              }
+                                          // No local file means the user cancelled.
+                                          if (file != juce::File())
+                                              editor->loadExternalPresetFile (file);
+                                      });
+}
 
-            auto& processor = editor->processorRef;
-            const auto check =
-                OstrelDelayUserPresets::checkExternalPresetFile (file, processor.createCompleteState (false));
-            juce::String message;
-            if (!check.ok)
-                message = check.message;
-            else if (!processor.applyExternalPreset (check.tree, check.name.trim()))
-                message = "The preset could not be applied.";
+void OstrelDelayAudioProcessorEditor::loadExternalPresetFile (const juce::File& file)
+{
+    const auto check =
+        OstrelDelayUserPresets::checkExternalPresetFile (file, processorRef.createCompleteState (false));
+    juce::String message;
+    if (!check.ok)
+        message = check.message.isNotEmpty() ? check.message : juce::String ("Could not load the preset.");
+    else if (!processorRef.applyExternalPreset (check.tree, check.name.trim()))
+        message = "The preset could not be applied.";
 
-            if (message.isNotEmpty() || !check.ok)
-            {
-                editor->showWarning ("Load Preset",
-                                     message.isNotEmpty() ? message : "Could not load the preset.");
-                return;
-            }
+    if (message.isNotEmpty())
+    {
+        showWarning ("Load Preset", message);
+        return;
+    }
 
-            editor->populatePresetBox();
-            editor->updateSelectedLineControlsFromParameters();
-            editor->refreshAfterSoundChange();
-        });
+    populatePresetBox();
+    updateSelectedLineControlsFromParameters();
+    refreshAfterSoundChange();
 }
 
 void OstrelDelayAudioProcessorEditor::onFolderClicked()

@@ -39,21 +39,6 @@ inline GlobalParameters wetOnly()
     return g;
 }
 
-inline Reference::Globals toReference (const GlobalParameters& g)
-{
-    Reference::Globals r;
-    r.inputGainDb = g.inputGainDb;
-    r.mixPercent = g.mixPercent;
-    r.outputGainDb = g.outputGainDb;
-    r.timeScalePercent = g.timeScalePercent;
-    r.feedbackScalePercent = g.feedbackScalePercent;
-    r.modDepthScalePercent = g.modDepthScalePercent;
-    r.widthPercent = g.stereoWidthPercent;
-    r.effectPercent = g.effectLevelPercent;
-    r.directPercent = g.directLevelPercent;
-    r.directPanPercent = g.directPanPercent;
-    return r;
-}
 
 struct Stereo
 {

@@ -131,7 +131,7 @@ Comparison compare (const Setting& s, int blockSize, double rate = sampleRate)
         float* refChannels[] = {refL.data() + start, refR.data() + start};
         fast.beginBlock (globals, lines, topology);
         fast.process (fastChannels, 2, 2, 2, n);
-        reference.beginBlock (toReference (globals), lines, topology);
+        reference.beginBlock (Reference::toReference (globals), lines, topology);
         reference.process (refChannels, 2, 2, 2, n);
     }
 

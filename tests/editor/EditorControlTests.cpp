@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 class EditorControlTest : public ::testing::Test
@@ -184,7 +186,8 @@ TEST_F (EditorControlTest, DiagnosticsOfAnUnpreparedProcessor)
     ASSERT_GE (lines.size(), 9);
     EXPECT_EQ (lines[0], "Ostrel Delay 1.0.2 Diagnostics");
     EXPECT_EQ (lines[1], "");
-    EXPECT_EQ (lines[2], "Format: AU");
+    // Built directly, outside any plug-in wrapper.
+    EXPECT_EQ (lines[2], "Format: Undefined");
     EXPECT_TRUE (lines[3].startsWith ("Sample rate: "));
     EXPECT_EQ (lines[6].upToFirstOccurrenceOf (":", true, false), "Output channels:");
     EXPECT_EQ (lines[7], "Preset bank: Unified");
@@ -212,4 +215,217 @@ TEST_F (EditorControlTest, SaveButtonNamesTheSaveForAFactorySlot)
     ASSERT_EQ (labels.size(), 128);
     EXPECT_TRUE (labels[0].startsWith ("001  "));
     EXPECT_TRUE (labels[0].endsWith ("  -  Built-in"));
+}
+
+TEST (EditorDiagnosticsTest, FormatNamesTheWrapperThatCreatedTheProcessor)
+{
+    struct FormatCase
+    {
+        juce::AudioProcessor::WrapperType type;
+        const char* line;
+    };
+    for (const auto& c :
+         std::vector<FormatCase>{{juce::AudioProcessor::wrapperType_VST3, "Format: VST3"},
+                                 {juce::AudioProcessor::wrapperType_Standalone, "Format: Standalone"},
+                                 {juce::AudioProcessor::wrapperType_LV2, "Format: LV2"}})
+    {
+        // What each plug-in wrapper does before it creates the processor.
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.type);
+        OstrelDelayAudioProcessor processor;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        OstrelDelayAudioProcessorEditor editor (processor);
+        EXPECT_EQ (juce::StringArray::fromLines (editor.buildDiagnosticsText())[2], c.line);
+    }
+}
+
+TEST_F (EditorControlTest, GroupedMemberSeesItsGroupAndNoRangeOverlappingAnother)
+{
+    // Lines 1-2 and 3-5 grouped; line 4 is a member of the second group.
+    ASSERT_TRUE (processor.setLineGroup (0, 0, 1));
+    ASSERT_TRUE (processor.setLineGroup (3, 2, 4));
+    editor->selectLine (3);
+    EXPECT_EQ (editor->getGroupBox().getText(), "L3-L5 (Member)");
+
+    // Its own group dissolves first; ranges reaching into lines 1-2 are refused.
+    juce::StringArray expected{"None"};
+    for (int e = 4; e <= 8; ++e)
+        expected.add ("L3-L" + juce::String (e) + " (Member)");
+    for (int e = 5; e <= 8; ++e)
+        expected.add ("L4-L" + juce::String (e) + " (Head)");
+    EXPECT_EQ (itemTexts (editor->getGroupBox()), expected);
+
+    // "None" on a member dissolves the whole group, which carried one range throughout.
+    editor->getGroupBox().setSelectedId (1, juce::sendNotificationSync);
+    for (int line = 2; line <= 4; ++line)
+    {
+        EXPECT_EQ (processor.getTopology().lines[(size_t)line].groupStart, -1) << line;
+        EXPECT_EQ (processor.getTopology().lines[(size_t)line].groupEnd, -1) << line;
+    }
+    EXPECT_EQ (processor.getTopology().lines[0].groupEnd, 1);
+    EXPECT_EQ (editor->getGroupBox().getSelectedId(), 1);
+}
+
+TEST_F (EditorControlTest, RefusedChoicesStoreNothingAndShowTheTopologyAgain)
+{
+    editor->selectLine (5);
+    ASSERT_TRUE (processor.setLineInput (5, 2));
+    ASSERT_TRUE (processor.setLineSync (5, 1));
+    editor->timerCallback();
+    const auto before = processor.getTopology();
+
+    // Ids the boxes do not offer: a later line as input, the line itself as sync source.
+    editor->getConnectBox().setSelectedId (5 + 2 + 1, juce::sendNotificationSync);
+    EXPECT_TRUE (processor.getTopology() == before);
+    EXPECT_EQ (editor->getConnectBox().getText(), "L3");
+    editor->getSyncBox().setSelectedId (5 + 2, juce::sendNotificationSync);
+    EXPECT_TRUE (processor.getTopology() == before);
+    EXPECT_EQ (editor->getSyncBox().getText(), "L2");
+
+    // A group item past the list only rebuilds.
+    editor->getGroupBox().setSelectedId (99, juce::sendNotificationSync);
+    EXPECT_TRUE (processor.getTopology() == before);
+    EXPECT_EQ (editor->getGroupBox().getSelectedId(), 1);
+
+    // A stale range: lines 7-8 were grouped elsewhere after the list was built.
+    const auto groups = itemTexts (editor->getGroupBox());
+    const int stale = groups.indexOf ("L6-L8 (Head)");
+    ASSERT_GE (stale, 1);
+    const int staleId = editor->getGroupBox().getItemId (stale);
+    ASSERT_TRUE (processor.setLineGroup (6, 6, 7));
+    const auto grouped = processor.getTopology();
+    editor->getGroupBox().setSelectedId (staleId, juce::sendNotificationSync);
+    EXPECT_TRUE (processor.getTopology() == grouped);
+    EXPECT_EQ (editor->getGroupBox().getSelectedId(), 1);
+    EXPECT_EQ (itemTexts (editor->getGroupBox()).indexOf ("L6-L8 (Head)"), -1);
+}
+
+TEST_F (EditorControlTest, EveryTopologyBoxEditReachesTheProcessor)
+{
+    editor->selectLine (4);
+    editor->getConnectBox().setSelectedId (2 + 2, juce::sendNotificationSync); // L3
+    EXPECT_EQ (processor.getTopology().lines[4].input, 2);
+    editor->getConnectBox().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (processor.getTopology().lines[4].input, -1);
+
+    const int index = itemTexts (editor->getGroupBox()).indexOf ("L5-L7 (Head)");
+    ASSERT_GE (index, 1);
+    editor->getGroupBox().setSelectedId (editor->getGroupBox().getItemId (index), juce::sendNotificationSync);
+    for (int line = 4; line <= 6; ++line)
+    {
+        EXPECT_EQ (processor.getTopology().lines[(size_t)line].groupStart, 4);
+        EXPECT_EQ (processor.getTopology().lines[(size_t)line].groupEnd, 6);
+    }
+
+    editor->getSyncBox().setSelectedId (7 + 2, juce::sendNotificationSync); // L8
+    EXPECT_EQ (processor.getTopology().lines[4].sync, 7);
+    EXPECT_TRUE (editor->getSyncPhaseSlider().isEnabled());
+    EXPECT_TRUE (editor->getTopologyCaption (3).isEnabled());
+    editor->getSyncPhaseSlider().setValue (7.25, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (processor.getTopology().lines[4].syncPhase, 7.25f);
+
+    editor->getSyncBox().setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (processor.getTopology().lines[4].sync, -1);
+    EXPECT_FALSE (editor->getSyncPhaseSlider().isEnabled());
+}
+
+// ---- Direct MIDI readout ---------------------------------------------------------------
+
+namespace
+{
+struct ReadoutCase
+{
+    const char* name;
+    bool enabled;
+    int channelFilter;  // 0: all channels
+    int messageChannel; // 1..16
+    int program;
+    bool serveRequest; // run the message-thread side that applies the slot
+    uint32_t code;     // the report the editor then reads
+    const char* readout;
+    juce::Colour textColour;
+    juce::Colour flash; // transparent: no flash
+};
+
+class DirectMidiReadoutTest : public ::testing::TestWithParam<ReadoutCase>
+{
+};
+
+void sendProgramChange (OstrelDelayAudioProcessor& processor, int channel, int program)
+{
+    juce::AudioBuffer<float> audio (
+        std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), 64);
+    audio.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (channel, program), 0);
+    processor.processBlock (audio, midi);
+}
+} // namespace
+
+TEST_P (DirectMidiReadoutTest, ReadoutAndColoursFollowTheReport)
+{
+    const auto& c = GetParam();
+    OstrelDelayAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 64);
+    auto* enabled = processor.getParameterTree().getParameter ("directMidiEnabled");
+    enabled->setValueNotifyingHost (c.enabled ? 1.0f : 0.0f);
+    processor.setMidiPcChannel (c.channelFilter);
+    OstrelDelayAudioProcessorEditor editor (processor);
+    editor.timerCallback();
+
+    sendProgramChange (processor, c.messageChannel, c.program);
+    if (c.serveRequest)
+        processor.handleAsyncUpdate();
+    ASSERT_EQ (processor.getMidiPcReport().code, c.code);
+    editor.timerCallback();
+
+    auto& toggle = editor.getMidiActivityToggle();
+    EXPECT_EQ (toggle.getButtonText(), c.readout);
+    EXPECT_EQ (toggle.getReadoutColour(), c.textColour);
+    EXPECT_EQ (toggle.getToggleState(), c.enabled);
+    EXPECT_EQ (editor.getMidiChannelBox().getSelectedId(), c.channelFilter + 1);
+    EXPECT_EQ (editor.getMidiChannelBox().isEnabled(), c.enabled);
+    if (c.flash.isTransparent())
+    {
+        EXPECT_EQ (toggle.getFlashLevel(), 0.0f);
+    }
+    else
+    {
+        EXPECT_EQ (toggle.getFlashColour(), c.flash);
+        EXPECT_GT (toggle.getFlashLevel(), 0.0f);
+    }
+    if (c.code == ProgramChangeReport::slotApplied)
+        EXPECT_EQ (processor.getCurrentProgramIndex(), c.program);
+    processor.releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Codes, DirectMidiReadoutTest,
+    ::testing::Values (
+        ReadoutCase{"ReceivedOnTheChosenChannel", true, 5, 5, 12, false,
+                    ProgramChangeReport::receivedAndRequested, "PC#012 | Ch. 05", textColour, juce::Colour()},
+        ReadoutCase{"AppliedOnTheChosenChannel", true, 5, 5, 12, true, ProgramChangeReport::slotApplied,
+                    "PC#012 | Ch. 05", textColour, enabledDotColour},
+        ReadoutCase{"AppliedFromAnyChannel", true, 0, 16, 3, true, ProgramChangeReport::slotApplied,
+                    "PC#003 | Ch. 16", textColour, enabledDotColour},
+        ReadoutCase{"IgnoredOnAnotherChannel", true, 5, 7, 12, false, ProgramChangeReport::ignoredOrFailed,
+                    "PC#012 | Ch. 07", disabledDotColour, disabledDotColour},
+        ReadoutCase{"SwitchedOff", false, 5, 5, 12, false, ProgramChangeReport::switchedOff,
+                    "PC#--- | Ch. --", mutedTextColour.withAlpha ((juce::uint8)0xc7),
+                    midiPcOffActivityDotColour}),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (EditorControlTest, SwitchingDirectMidiOffResetsTheReadout)
+{
+    processor.prepareToPlay (48000.0, 64);
+    auto* enabled = processor.getParameterTree().getParameter ("directMidiEnabled");
+    enabled->setValueNotifyingHost (1.0f);
+    editor->timerCallback();
+    sendProgramChange (processor, 1, 40);
+    editor->timerCallback();
+    ASSERT_EQ (editor->getMidiActivityToggle().getButtonText(), "PC#040 | Ch. 01");
+
+    editor->getMidiActivityToggle().onClick(); // off
+    EXPECT_EQ (editor->getMidiActivityToggle().getButtonText(), "PC#--- | Ch. --");
+    EXPECT_FALSE (editor->getMidiChannelBox().isEnabled());
+    processor.releaseResources();
 }

@@ -116,18 +116,85 @@ class ControlLayoutTest : public ::testing::Test
         std::make_unique<OstrelDelayAudioProcessorEditor> (processor);
 };
 
-TEST_F (ControlLayoutTest, HeaderAtDefaultSize)
+TEST_F (ControlLayoutTest, WorkedPositionsAtDefaultSize)
 {
     auto& e = *editor;
-    EXPECT_EQ (e.getDirectMidiButton().getBounds(), (R{985, 14, 124, 25}));
-    EXPECT_EQ (e.getPresetBox().getBounds(), (R{471, 45, 354, 25}));
-    EXPECT_EQ (e.getSaveButton().getX(), 833);
-    EXPECT_EQ (e.getModifiedBadge().getBounds(), (R{693, 48, 96, 18}));
+    struct Placement
+    {
+        const char* name;
+        juce::Component* component;
+        R bounds;
+    };
+    const std::vector<Placement> table{
+        // Header: row 1 (349, 14), row 2 (349, 45), both 25 high.
+        {"Direct MIDI", &e.getDirectMidiButton(), R{985, 14, 124, 25}},
+        {"preset box", &e.getPresetBox(), R{471, 45, 354, 25}},
+        {"Save", &e.getSaveButton(), R{833, 45, 58, 25}},
+        {"Load", nullptr, R{899, 45, 58, 25}},
+        {"Restore", nullptr, R{965, 45, 72, 25}},
+        {"Folder", nullptr, R{1045, 45, 64, 25}},
+        {"badge", &e.getModifiedBadge(), R{693, 48, 96, 18}},
+        // Global strip, secondary controls hidden.
+        {"More", &e.getMoreButton(), R{1034, 371, 54, 28}},
+        {"Mix", &e.getGlobalControl (1).slider, R{37, 364, 232, 43}},
+        {"Width", &e.getGlobalControl (6).slider, R{285, 364, 232, 43}},
+        {"Direct", &e.getGlobalControl (8).slider, R{533, 364, 232, 43}},
+        {"Effect", &e.getGlobalControl (7).slider, R{781, 364, 232, 43}},
+        // Side columns (11 and 997, 112 wide): faders a third in, 98 down.
+        {"Input", &e.getGlobalControl (0).slider, R{11 + 37, 81 + 98, 112 - 74, 265 - 122}},
+        {"Output", &e.getGlobalControl (2).slider, R{997 + 37, 81 + 98, 112 - 74, 265 - 122}},
+        // Line panel.
+        {"Enabled", &e.getLineEnableToggle(), R{101, 438, 100, 26}},
+        {"CONNECT", &e.getTopologyCaption (0), R{214, 436, 52, 30}},
+        {"connect box", &e.getConnectBox(), R{269, 436, 155, 30}},
+        {"GROUP", &e.getTopologyCaption (1), R{434, 436, 52, 30}},
+        {"group box", &e.getGroupBox(), R{489, 436, 155, 30}},
+        {"SYNC", &e.getTopologyCaption (2), R{654, 436, 52, 30}},
+        {"sync box", &e.getSyncBox(), R{709, 436, 155, 30}},
+        {"PHASE", &e.getTopologyCaption (3), R{874, 436, 52, 30}},
+        {"sync phase", &e.getSyncPhaseSlider(), R{929, 436, 155, 30}},
+        {"Time", &e.getLineControl (0).slider, R{35, 492, 165, 59}},
+        {"Level", &e.getLineControl (1).slider, R{212, 492, 165, 59}},
+        {"Pan", &e.getLineControl (2).slider, R{389, 492, 165, 59}},
+        {"Feedback", &e.getLineControl (3).slider, R{566, 492, 165, 59}},
+        {"Mod Rate", &e.getLineControl (4).slider, R{743, 492, 165, 59}},
+        {"Mod Depth", &e.getLineControl (5).slider, R{920, 492, 165, 59}},
+        {"Low Cut", &e.getLineControl (6).slider, R{35, 571, 200, 60}},
+        {"High Cut", &e.getLineControl (7).slider, R{247, 571, 200, 60}},
+        {"Tap", &e.getLineControl (8).slider, R{459, 571, 200, 60}},
+        {"phase box", &e.getPhaseBox(), R{675, 593, 192, 30}},
+        {"wave box", &e.getWaveBox(), R{887, 593, 192, 30}},
+        // Footer (11, 660, 1098, 45): 22 high, centred in the band less 8 at the top.
+        {"Support", &e.getSupportButton(), R{1019, 671, 76, 22}},
+    };
+    // The three header buttons without accessors are found by their texts.
+    auto byText = [&] (const juce::String& text) -> juce::Component*
+    {
+        for (auto* child : e.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                if (button->getButtonText() == text)
+                    return button;
+        return nullptr;
+    };
+    for (auto placement : table)
+    {
+        SCOPED_TRACE (placement.name);
+        if (placement.component == nullptr)
+            placement.component = byText (placement.name);
+        ASSERT_NE (placement.component, nullptr);
+        EXPECT_EQ (placement.component->getBounds(), placement.bounds);
+    }
+
     // Collapsed Direct MIDI section: nothing to show.
     EXPECT_TRUE (e.getMidiChannelBox().getBounds().isEmpty());
     EXPECT_FALSE (e.getMidiChannelBox().isVisible());
     EXPECT_TRUE (e.getMidiActivityToggle().getBounds().isEmpty());
     EXPECT_FALSE (e.getMidiActivityToggle().isVisible());
+    for (int secondary : {3, 4, 5, 9})
+    {
+        EXPECT_FALSE (e.getGlobalControl (secondary).slider.isVisible());
+        EXPECT_TRUE (e.getGlobalControl (secondary).slider.getBounds().isEmpty());
+    }
 }
 
 TEST_F (ControlLayoutTest, ExpandedDirectMidiSection)
@@ -148,64 +215,50 @@ TEST_F (ControlLayoutTest, ExpandedDirectMidiSection)
         juce::String (juce::CharPointer_UTF8 ("\xe2\x96\xbe"))));
 }
 
-TEST_F (ControlLayoutTest, GlobalStripAtDefaultSize)
-{
-    auto& e = *editor;
-    EXPECT_EQ (e.getMoreButton().getBounds(), (R{1034, 371, 54, 28}));
-    EXPECT_EQ (e.getGlobalControl (1).slider.getBounds(), (R{37, 364, 232, 43}));  // Mix
-    EXPECT_EQ (e.getGlobalControl (6).slider.getBounds(), (R{285, 364, 232, 43})); // Width
-    EXPECT_EQ (e.getGlobalControl (8).slider.getBounds(), (R{533, 364, 232, 43})); // Direct
-    EXPECT_EQ (e.getGlobalControl (7).slider.getBounds(), (R{781, 364, 232, 43})); // Effect
-    for (int secondary : {3, 4, 5, 9})
-    {
-        EXPECT_FALSE (e.getGlobalControl (secondary).slider.isVisible());
-        EXPECT_TRUE (e.getGlobalControl (secondary).slider.getBounds().isEmpty());
-    }
-}
-
 TEST_F (ControlLayoutTest, MoreShowsSecondaryControlsAndLessHidesThem)
 {
     auto& e = *editor;
     e.getMoreButton().onClick();
     EXPECT_EQ (e.getMoreButton().getButtonText(), "Less");
     EXPECT_EQ (e.getMoreButton().getTooltip(), "Hide secondary global controls");
-    // Primary part: 55 % of R = 1062 - 68 = 994, four columns of 546 / 4.
+
+    // Strip inner area: x0 29, width 1062, y0 356, height 59; R = 1062 - 68 = 994.
+    // Primary part P = 994 * 55 / 100 = 546, four columns of 136.
     const int P = 994 * 55 / 100;
-    EXPECT_EQ (e.getGlobalControl (1).slider.getBounds(), (R{37, 364, P / 4 - 16, 43}));
-    for (int secondary : {3, 4, 5, 9})
+    ASSERT_EQ (P, 546);
+    EXPECT_EQ (e.getGlobalControl (1).slider.getBounds(), (R{29 + 8, 364, 120, 43}));       // Mix
+    EXPECT_EQ (e.getGlobalControl (6).slider.getBounds(), (R{29 + 136 + 8, 364, 120, 43})); // Width
+    EXPECT_EQ (e.getGlobalControl (8).slider.getBounds(), (R{29 + 272 + 8, 364, 120, 43})); // Direct
+    EXPECT_EQ (e.getGlobalControl (7).slider.getBounds(), (R{29 + 408 + 8, 364, 120, 43})); // Effect
+
+    // Secondary part from 29 + 546 + 12 = 587, 994 - 546 - 12 = 436 wide: cells 218 x 29.
+    // f = 204, caption cell e = min(204 * 42 / 100, 92) = 85, slider from cx + 7 + 85 + 4,
+    // 204 - 85 - 4 = 115 wide, 22 high, centred below a one-pixel margin.
+    struct Cell
     {
-        EXPECT_TRUE (e.getGlobalControl (secondary).slider.isVisible());
-        EXPECT_FALSE (e.getGlobalControl (secondary).slider.getBounds().isEmpty());
-        EXPECT_GE (e.getGlobalControl (secondary).slider.getX(), 29 + P + 12);
+        int index, cx, cy;
+    };
+    for (const auto& cell :
+         std::vector<Cell>{{3, 587, 356}, {4, 587 + 218, 356}, {5, 587, 356 + 29}, {9, 587 + 218, 356 + 29}})
+    {
+        SCOPED_TRACE (cell.index);
+        const auto& control = e.getGlobalControl (cell.index);
+        EXPECT_TRUE (control.slider.isVisible());
+        EXPECT_TRUE (control.label.isVisible());
+        EXPECT_EQ (control.slider.getBounds(), (R{cell.cx + 96, cell.cy + 1 + (29 - 1 - 22) / 2, 115, 22}));
+        EXPECT_EQ (control.label.getBottom(), control.slider.getY() + 1);
+        EXPECT_EQ (control.label.getX(), control.slider.getX());
     }
 
     e.getMoreButton().onClick();
     EXPECT_EQ (e.getMoreButton().getButtonText(), "More");
     EXPECT_EQ (e.getMoreButton().getTooltip(), "Show secondary global controls");
     EXPECT_EQ (e.getGlobalControl (1).slider.getBounds(), (R{37, 364, 232, 43}));
-    EXPECT_FALSE (e.getGlobalControl (3).slider.isVisible());
-}
-
-TEST_F (ControlLayoutTest, LinePanelAtDefaultSize)
-{
-    auto& e = *editor;
-    EXPECT_EQ (e.getLineEnableToggle().getBounds(), (R{101, 438, 100, 26}));
-    EXPECT_EQ (e.getTopologyCaption (0).getBounds(), (R{214, 436, 52, 30}));
-    EXPECT_EQ (e.getConnectBox().getBounds(), (R{269, 436, 155, 30}));
-    EXPECT_EQ (e.getTopologyCaption (1).getX(), 434);
-    EXPECT_EQ (e.getGroupBox().getX(), 489);
-    EXPECT_EQ (e.getTopologyCaption (2).getX(), 654);
-    EXPECT_EQ (e.getSyncBox().getX(), 709);
-
-    const int row1X[] = {35, 212, 389};
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ (e.getLineControl (k).slider.getBounds(), (R{row1X[k], 492, 165, 59}));
-    const int row2X[] = {35, 247, 459};
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ (e.getLineControl (6 + k).slider.getBounds(), (R{row2X[k], 571, 200, 60}));
-
-    EXPECT_EQ (e.getPhaseBox().getBounds(), (R{675, 593, 192, 30}));
-    EXPECT_EQ (e.getWaveBox().getBounds(), (R{887, 593, 192, 30}));
+    for (int secondary : {3, 4, 5, 9})
+    {
+        EXPECT_FALSE (e.getGlobalControl (secondary).slider.isVisible());
+        EXPECT_FALSE (e.getGlobalControl (secondary).label.isVisible());
+    }
 }
 
 TEST_F (ControlLayoutTest, CaptionsSitOnTheirSlidersOverlappingByOnePixel)
@@ -273,19 +326,64 @@ TEST_F (ControlLayoutTest, EveryReachableSizeKeepsControlsNonNegative)
 
 TEST_F (ControlLayoutTest, GlobalStripInsetFollowsTheWindowWidth)
 {
-    // Narrower than 1080: inset 18; at 1320: min(1320 / 60, 22) = 22.
-    editor->setSize (1060, 720);
-    auto l = getProductionLayout (1060, 720);
-    EXPECT_EQ (editor->getGlobalControl (1).slider.getX(), l.globalStrip.getX() + 18 + 8);
-    editor->setSize (1320, 800);
-    l = getProductionLayout (1320, 800);
-    EXPECT_EQ (editor->getGlobalControl (1).slider.getX(), l.globalStrip.getX() + 22 + 8);
+    // Narrower than 1080: 18; otherwise min(W / 60, 22).
+    struct InsetCase
+    {
+        int width, inset;
+    };
+    for (const auto& c :
+         std::vector<InsetCase>{{1040, 18}, {1079, 18}, {1200, 20}, {1290, 21}, {1320, 22}, {1760, 22}})
+    {
+        SCOPED_TRACE (c.width);
+        editor->setSize (c.width, 720);
+        const auto l = getProductionLayout (c.width, 720);
+        EXPECT_EQ (editor->getGlobalControl (1).slider.getX(), l.globalStrip.getX() + c.inset + 8);
+        EXPECT_EQ (editor->getMoreButton().getRight(), l.globalStrip.getRight() - c.inset - 3);
+    }
 }
 
-TEST_F (ControlLayoutTest, BadgeHasNoRoomBesideANarrowPresetBox)
+TEST_F (ControlLayoutTest, BadgeNeedsAPresetBoxWiderThan259)
 {
-    // Set directly (below the limits) so the header row leaves the preset box under 260 pixels.
-    editor->setSize (600, 680);
-    EXPECT_LE (editor->getPresetBox().getWidth(), 259);
-    EXPECT_TRUE (editor->getModifiedBadge().getBounds().isEmpty());
+    // At the minimum compactness the preset box is min(W - 20, 720) - 366 wide.
+    struct BadgeCase
+    {
+        int width, boxWidth;
+        bool placed;
+    };
+    for (const auto& c : std::vector<BadgeCase>{{645, 259, false}, {646, 260, true}, {1040, 354, true}})
+    {
+        SCOPED_TRACE (c.width);
+        editor->setSize (c.width, 680);
+        const auto box = editor->getPresetBox().getBounds();
+        ASSERT_EQ (box.getWidth(), c.boxWidth);
+        const auto badge = editor->getModifiedBadge().getBounds();
+        if (c.placed)
+            EXPECT_EQ (badge, (R{box.getRight() - 132, box.getY() + box.getHeight() / 2 - 9, 96, 18}));
+        else
+            EXPECT_TRUE (badge.isEmpty());
+    }
+}
+
+TEST_F (ControlLayoutTest, OverviewTitleStripGrowsAtPanelHeight285)
+{
+    // At full width the main band is round(306 - 58 c) high with c = (800 - H) / 120.
+    struct StripCase
+    {
+        int height, panelHeight, strip;
+    };
+    for (const auto& c :
+         std::vector<StripCase>{{755, 284, 32}, {756, 285, 42}, {800, 306, 42}, {680, 248, 32}})
+    {
+        SCOPED_TRACE (c.height);
+        editor->setSize (1320, c.height);
+        const auto panel = getProductionLayout (1320, c.height).overviewPanel;
+        ASSERT_EQ (panel.getHeight(), c.panelHeight);
+        const int q = (c.panelHeight - c.strip) / 8;
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto& button = editor->getLineButton (i);
+            EXPECT_EQ (button.getY(), panel.getY() + c.strip + i * q) << i;
+            EXPECT_EQ (button.getHeight(), i == 7 ? c.panelHeight - c.strip - 7 * q : q) << i;
+        }
+    }
 }

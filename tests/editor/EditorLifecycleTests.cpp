@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -197,4 +198,30 @@ TEST (EditorTimerTest, DirectMidiSwitchChangedElsewhereReachesTheToggle)
     EXPECT_FALSE (editor.getMidiActivityToggle().getToggleState());
     EXPECT_FALSE (editor.getMidiChannelBox().isEnabled());
     EXPECT_EQ (editor.getMidiActivityToggle().getButtonText(), "PC#--- | Ch. --");
+}
+
+TEST (EditorLifecycleTest, DegenerateSizesKeepEveryRectangleNonNegativeAndStillPaint)
+{
+    OstrelDelayAudioProcessor processor;
+    OstrelDelayAudioProcessorEditor editor (processor);
+    editor.setSecondaryGlobalsShown (true);
+    editor.setDirectMidiSectionExpanded (true);
+    // Set directly, past the host's limits, as a layout pass could see them.
+    for (auto [w, h] :
+         std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {60, 40}, {300, 200}, {700, 300}, {4000, 90}})
+    {
+        SCOPED_TRACE (juce::String (w) + "x" + juce::String (h));
+        editor.setSize (w, h);
+        for (auto* child : editor.getChildren())
+        {
+            EXPECT_GE (child->getWidth(), 0) << child->getName();
+            EXPECT_GE (child->getHeight(), 0) << child->getName();
+        }
+        if (w > 0 && h > 0)
+        {
+            juce::Image image (juce::Image::RGB, w, h, true);
+            juce::Graphics g (image);
+            editor.paintEntireComponent (g, false);
+        }
+    }
 }

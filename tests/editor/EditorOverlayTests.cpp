@@ -332,3 +332,61 @@ TEST (PopupWatcherTest, WatcherTimerNoticesAMoveOfAnAncestor)
     EXPECT_FALSE (editor->isPopupActive());
     host.removeChildComponent (editor.get());
 }
+
+TEST (PresetSaveOverlayTest, CardLayoutAtDefaultEditorSize)
+{
+    PresetSaveOverlay overlay;
+    overlay.setBounds (0, 0, 1120, 720);
+    // Card 520 x 300 at (300, 210); inner left 324, inner width 472, rows from y 230.
+    struct Placement
+    {
+        const char* name;
+        R bounds;
+    };
+    const std::vector<Placement> table{
+        {"Preset slot", R{428, 308, 368, 34}},
+        {"Preset name", R{428, 354, 368, 34}},
+        {"Cancel", R{704, 456, 92, 34}},
+        {"Save", R{586, 456, 110, 34}},
+    };
+    EXPECT_EQ (overlay.getCardBounds(), (R{300, 210, 520, 300}));
+    EXPECT_EQ (overlay.getSlotBox().getBounds(), table[0].bounds);
+    EXPECT_EQ (overlay.getNameField().getBounds(), table[1].bounds);
+    EXPECT_EQ (overlay.getCancelButton().getBounds(), table[2].bounds);
+    EXPECT_EQ (overlay.getSaveButton().getBounds(), table[3].bounds);
+    // Title (324, 230, 472, 28), subtitle (324, 272, 472, 22), captions 96 wide.
+    std::vector<R> labels;
+    for (auto* child : overlay.getChildren())
+        if (dynamic_cast<juce::Label*> (child) != nullptr)
+            labels.push_back (child->getBounds());
+    EXPECT_EQ (labels, (std::vector<R>{R{324, 230, 472, 28}, R{324, 272, 472, 22}, R{324, 308, 96, 34},
+                                       R{324, 354, 96, 34}}));
+}
+
+TEST (PresetSaveOverlayTest, ReturnInTheNameFieldSavesAndEscapeCancels)
+{
+    for (const auto& [key, expectAccepted] : std::vector<std::pair<int, bool>>{
+             {juce::KeyPress::returnKey, true}, {juce::KeyPress::escapeKey, false}})
+    {
+        PresetSaveOverlay overlay;
+        overlay.setBounds (0, 0, 1120, 720);
+        overlay.setSlotLabels ({"001  A  -  User", "002  B  -  Built-in"}, 1);
+        overlay.setPresetName ("Named");
+        std::optional<bool> accepted;
+        int slot = -1;
+        overlay.setResultCallback (
+            [&] (bool a, int s, juce::String)
+            {
+                accepted = a;
+                slot = s;
+            });
+        overlay.setVisible (true);
+        EXPECT_TRUE (overlay.getNameField().keyPressed (juce::KeyPress (key)));
+        // The text field posts its Return and Escape notifications.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_TRUE (accepted.has_value());
+        EXPECT_EQ (*accepted, expectAccepted);
+        EXPECT_EQ (slot, 1);
+        EXPECT_FALSE (overlay.isVisible());
+    }
+}

@@ -1,3 +1,4 @@
+#include "support/ParameterTreeHolder.h"
 #include "editor/OverviewPresentation.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/PluginProcessor.h"
@@ -117,10 +118,10 @@ TEST (OverviewTextTest, MeterSegmentsRoundHalfToEven)
 namespace
 {
 // A processor whose tree holds only some of the overview's parameters.
-class PartialProcessor : public juce::AudioProcessor
+class PartialProcessor : public ParameterTreeHolder
 {
   public:
-    PartialProcessor() : tree (*this, nullptr, "PARAMETERS", makeLayout()) {}
+    PartialProcessor() : ParameterTreeHolder (makeLayout()) {}
 
     static juce::AudioProcessorValueTreeState::ParameterLayout makeLayout()
     {
@@ -132,25 +133,6 @@ class PartialProcessor : public juce::AudioProcessor
                                                                 "Enabled", true));
         return layout;
     }
-
-    const juce::String getName() const override { return "Partial"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState tree;
 };
 } // namespace
 

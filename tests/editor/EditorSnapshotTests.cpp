@@ -7,6 +7,8 @@
 
 namespace
 {
+using R = juce::Rectangle<int>;
+
 juce::uint32 argbAt (const juce::Image& image, int x, int y)
 {
     return image.getPixelAt (x, y).withAlpha ((juce::uint8)0xff).getARGB();
@@ -137,4 +139,35 @@ TEST_F (EditorSnapshotTest, ModifiedBadgeTextIsPaintedOverTheChildren)
             warm = c.getRed() > 200 && c.getGreen() > 150 && c.getBlue() < 160;
         }
     EXPECT_TRUE (warm);
+}
+
+TEST_F (EditorSnapshotTest, OptionsOpenTheSecondaryGlobalsAndTheDirectMidiSection)
+{
+    const EditorSnapshotOptions closed{1120, 720, 2, false, false};
+    const EditorSnapshotOptions open{1120, 720, 2, true, true};
+    const auto a = renderEditorSnapshot (processor, closed);
+    const auto b = renderEditorSnapshot (processor, open);
+    ASSERT_EQ (a.getBounds(), b.getBounds());
+
+    auto differing = [&] (R area)
+    {
+        int count = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return count;
+    };
+    // The activity toggle and channel box (679 .. 977 in header row 1), the secondary
+    // part of the global strip, and nothing in the footer.
+    EXPECT_GT (differing (R{679, 14, 298, 25}), 500);
+    EXPECT_GT (differing (R{587, 356, 436, 59}), 500);
+    EXPECT_EQ (differing (R{11, 660, 900, 45}), 0);
+
+    // The old entry point is the closed form.
+    const auto same = renderEditorSnapshot (processor, 1120, 720, 2);
+    int equal = 0;
+    for (int y = 0; y < same.getHeight(); y += 5)
+        for (int x = 0; x < same.getWidth(); x += 5)
+            equal += same.getPixelAt (x, y) == a.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (equal, ((same.getWidth() + 4) / 5) * ((same.getHeight() + 4) / 5));
 }

@@ -4,6 +4,8 @@
 #include "host/WavFile.h"
 #include "support/TestHome.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -170,6 +172,11 @@ const FailureCase failureCases[] = {
      {"generate-phrase", "{dir}/absent/out.wav"},
      exitOutput,
      "output folder does not exist"},
+    {"snapshot size not WxH", {"snapshot", "{dir}/out.wav", "--size", "wide"}, exitUsage, "--size"},
+    {"snapshot line 9", {"snapshot", "{dir}/out.wav", "--line", "9"}, exitUsage, "--line"},
+    {"snapshot program 128", {"snapshot", "{dir}/out.wav", "--program", "128"}, exitProgramOrState, "unknown program"},
+    {"snapshot switch not on/off", {"snapshot", "{dir}/out.wav", "--more", "yes"}, exitUsage, "on or off"},
+    {"snapshot into missing folder", {"snapshot", "{dir}/absent/out.wav"}, exitOutput, "does not exist"},
 };
 } // namespace
 
@@ -213,7 +220,7 @@ TEST_F (CommandLineTool, HelpNamesEveryCommandAndExitCode)
 {
     const auto result = runCli ({"--help"});
     EXPECT_EQ (result.exitCode, exitOk);
-    for (const auto* text : {"info", "render", "render-all-programs", "save-state", "generate-phrase",
+    for (const auto* text : {"info", "render", "render-all-programs", "save-state", "generate-phrase", "snapshot",
                              "2  usage", "3  input", "4  plug-in", "5  program or state", "6  output"})
         EXPECT_TRUE (result.output.contains (text)) << text;
 }
@@ -329,4 +336,29 @@ TEST_F (CommandLineTool, RenderAllProgramsWritesOneFileNamedAfterEachProgram)
     ASSERT_TRUE (first.has_value());
     EXPECT_EQ (first->sampleRate, lowRate);
     EXPECT_GT (rmsOf (*first, 0, first->numSamples()), 1.0e-4);
+}
+
+TEST_F (CommandLineTool, SnapshotPaintsTheEditorIntoAPngOfTheAskedSize)
+{
+    const auto png = file ("editor.png");
+    const auto result = runCli ({"snapshot", png.getFullPathName(), "--size", "1200x700", "--program", "43", "--line",
+                                 "2", "--more", "on", "--direct-midi", "on"});
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (png);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 1200);
+    EXPECT_EQ (image.getHeight(), 700);
+
+    // Not blank: the dark background and lighter drawing both appear.
+    float darkest = 1.0f, brightest = 0.0f;
+    for (int y = 0; y < image.getHeight(); y += 7)
+        for (int x = 0; x < image.getWidth(); x += 7)
+        {
+            const float b = image.getPixelAt (x, y).getBrightness();
+            darkest = juce::jmin (darkest, b);
+            brightest = juce::jmax (brightest, b);
+        }
+    EXPECT_LT (darkest, 0.2f);
+    EXPECT_GT (brightest, 0.6f);
 }

@@ -3,7 +3,7 @@
 // going while audio runs.
 
 #include "support/AllocationCounter.h"
-#include "support/HostedPlugin.h"
+#include "host/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,17 @@ void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float ga
             buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * gain);
 }
 
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin() { return HostTest::load().instance; }
+
+void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+// A program request is served on the plug-in's message thread; the loop runs a while.
+void selectProgram (juce::AudioPluginInstance& plugin, int program, int settleMs)
+{
+    plugin.setCurrentProgram (program);
+    pumpMessages (settleMs);
+}
+
 juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
 {
     juce::AudioProcessor::BusesLayout l;
@@ -55,7 +66,7 @@ juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const
 
 TEST (HostStress, EveryLayoutRateAndBlockSizeStaysFiniteUnderRandomAutomation)
 {
-    auto plugin = HostedPlugin::load();
+    auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
     const double rates[] = {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0};
@@ -100,7 +111,7 @@ TEST (HostStress, EveryLayoutRateAndBlockSizeStaysFiniteUnderRandomAutomation)
                     done += n;
                 }
                 if (random.nextInt (3) == 0)
-                    HostedPlugin::selectProgram (*plugin, random.nextInt (128), 20);
+                    selectProgram (*plugin, random.nextInt (128), 20);
             }
             EXPECT_TRUE (check.clean()) << check.nonFinite << " non-finite, " << check.tooLoud << " too loud, "
                                         << check.denormal << " denormal";
@@ -111,7 +122,7 @@ TEST (HostStress, EveryLayoutRateAndBlockSizeStaysFiniteUnderRandomAutomation)
 
 TEST (HostStress, AutomationAndStateFromOtherThreadsWhileAudioRuns)
 {
-    auto plugin = HostedPlugin::load();
+    auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 256);
 
@@ -167,14 +178,14 @@ TEST (HostStress, AutomationAndStateFromOtherThreadsWhileAudioRuns)
         p->setValueNotifyingHost (random.nextFloat());
         p->endChangeGesture();
         if (i % 50 == 0)
-            HostedPlugin::pumpMessages (5);
+            pumpMessages (5);
     }
 
     for (int waited = 0; finished < 2 && waited < 60000; waited += 10)
-        HostedPlugin::pumpMessages (10);
+        pumpMessages (10);
     automation.join();
     state.join();
-    HostedPlugin::pumpMessages (50);
+    pumpMessages (50);
     editor.reset();
     running = false;
     audio.join();
@@ -185,18 +196,18 @@ TEST (HostStress, AutomationAndStateFromOtherThreadsWhileAudioRuns)
 
 TEST (HostStress, StateRoundTripIsExactAndSoundsTheSame)
 {
-    auto a = HostedPlugin::load();
-    auto b = HostedPlugin::load();
+    auto a = loadPlugin();
+    auto b = loadPlugin();
     ASSERT_NE (a, nullptr);
     ASSERT_NE (b, nullptr);
 
-    HostedPlugin::selectProgram (*a, 79);
+    selectProgram (*a, 79, 150);
     a->getParameters()[20]->setValueNotifyingHost (0.3f);
 
     juce::MemoryBlock saved;
     a->getStateInformation (saved);
     b->setStateInformation (saved.getData(), (int) saved.getSize());
-    HostedPlugin::pumpMessages (50);
+    pumpMessages (50);
 
     juce::MemoryBlock again;
     b->getStateInformation (again);
@@ -226,7 +237,7 @@ TEST (HostStress, StateRoundTripIsExactAndSoundsTheSame)
 
 TEST (HostStress, EditorComesAndGoesWhileAudioRuns)
 {
-    auto plugin = HostedPlugin::load();
+    auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
 
     // Released, and prepared at a nonsensical zero rate: the editor must not care.
@@ -254,7 +265,7 @@ TEST (HostStress, EditorComesAndGoesWhileAudioRuns)
     {
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        HostedPlugin::pumpMessages (10);
+        pumpMessages (10);
     }
     running = false;
     audio.join();
@@ -264,7 +275,7 @@ TEST (HostStress, InstancesSurviveRepeatedPrepareReleaseAndCreateDestroy)
 {
     for (int instance = 0; instance < 5; ++instance)
     {
-        auto plugin = HostedPlugin::load();
+        auto plugin = loadPlugin();
         ASSERT_NE (plugin, nullptr);
         for (int round = 0; round < 4; ++round)
         {
@@ -280,7 +291,7 @@ TEST (HostStress, InstancesSurviveRepeatedPrepareReleaseAndCreateDestroy)
 
 TEST (HostStress, HostedProcessingDoesNotAllocate)
 {
-    auto plugin = HostedPlugin::load();
+    auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
 
     for (const double rate : {44100.0, 48000.0, 96000.0})

@@ -6,6 +6,7 @@
 // for comparison.
 
 #include "plugin/ParameterLayout.h"
+#include "support/ParameterTreeHolder.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -130,33 +131,11 @@ inline double rms (const juce::AudioBuffer<float>& buffer)
 
 // Owns the parameters of OstrelDelayParameters::createParameterLayout(), built in this
 // process, so hosted parameters can be compared with the declaration.
-class DeclaredParameters : public juce::AudioProcessor
+class DeclaredParameters : public ParameterTreeHolder
 {
   public:
-    DeclaredParameters() : tree (*this, nullptr, "PARAMETERS", OstrelDelayParameters::createParameterLayout())
-    {
-    }
+    DeclaredParameters() : ParameterTreeHolder (OstrelDelayParameters::createParameterLayout()) {}
 
     juce::RangedAudioParameter& byId (const juce::String& id) { return *tree.getParameter (id); }
-
-    const juce::String getName() const override { return "declared parameters"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-  private:
-    juce::AudioProcessorValueTreeState tree;
 };
 } // namespace HostTest

@@ -1,4 +1,5 @@
 #include "plugin/ParameterLayout.h"
+#include "support/ParameterTreeHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -64,27 +65,9 @@ std::vector<Expected> expectedLayout()
     return rows;
 }
 
-// A processor that only holds the tree, so the layout is seen the way the framework sees it.
-struct LayoutHolder : juce::AudioProcessor
+struct LayoutHolder : ParameterTreeHolder
 {
-    LayoutHolder() : tree (*this, nullptr, "PARAMETERS", OstrelDelayParameters::createParameterLayout()) {}
-    const juce::String getName() const override { return {}; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-    juce::AudioProcessorValueTreeState tree;
+    LayoutHolder() : ParameterTreeHolder (OstrelDelayParameters::createParameterLayout()) {}
 };
 } // namespace
 

@@ -66,6 +66,23 @@ struct Globals
           effectPercent = 100.0f, directPercent = 100.0f, directPanPercent = 0.0f;
 };
 
+// The same globals as the fast engine takes them.
+inline Globals toReference (const GlobalParameters& g)
+{
+    Globals r;
+    r.inputGainDb = g.inputGainDb;
+    r.mixPercent = g.mixPercent;
+    r.outputGainDb = g.outputGainDb;
+    r.timeScalePercent = g.timeScalePercent;
+    r.feedbackScalePercent = g.feedbackScalePercent;
+    r.modDepthScalePercent = g.modDepthScalePercent;
+    r.widthPercent = g.stereoWidthPercent;
+    r.effectPercent = g.effectLevelPercent;
+    r.directPercent = g.directLevelPercent;
+    r.directPanPercent = g.directPanPercent;
+    return r;
+}
+
 class Engine
 {
 public:

@@ -11,6 +11,7 @@ int runRender (const juce::StringArray& args);
 int runRenderAllPrograms (const juce::StringArray& args);
 int runSaveState (const juce::StringArray& args);
 int runGeneratePhrase (const juce::StringArray& args);
+int runSnapshot (const juce::StringArray& args);
 
 // Defaults shared by the commands that process audio.
 constexpr int defaultBlockSize = 512;

@@ -84,6 +84,12 @@ const std::vector<Command>& allCommands()
          "Writes a 4-second stereo test phrase (plucked notes and two clicks, peak -12 dBFS) as a\n"
          "24-bit WAV; the same rate always gives the same file. --rate defaults to 48000.\n",
          runGeneratePhrase},
+        {"snapshot", "<out.png> [--size WxH] [--program P] [--line N] [--more on|off] [--direct-midi on|off]",
+         "Paints the plug-in's editor into a PNG without a host or a display window: built in-process,\n"
+         "at the given size (default 1120x720, held within the window limits 1040x680..1760x800),\n"
+         "with program P (0-127, default 0) loaded, line N (1-8, default 1) selected, and the\n"
+         "secondary global controls (\"More\") and the Direct MIDI section open or closed.\n",
+         runSnapshot},
     };
     return commands;
 }

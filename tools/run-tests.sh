@@ -61,6 +61,7 @@ for fuzzer in HostStateFuzzer PresetFileFuzzer; do
     log="$fuzz/$fuzzer.log"
     status=0
     "$fuzz/tests/$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -print_final_stats=1 \
+        -artifact_prefix="$fuzz/$fuzzer-" \
         "$corpus" "tests/fuzz/corpus/$fuzzer" >"$log" 2>&1 || status=$?
     grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::new_units_added)|ERROR|SUMMARY" "$log" || true
     if [ "$status" -ne 0 ]; then tail -n 60 "$log"; exit "$status"; fi

@@ -76,12 +76,7 @@ void DelayLineVoice::setParameters (const DelayLineParameters& p) noexcept
 
 bool DelayLineVoice::describeSteadyModulation (PhaseRun& run, float* phaseOut) noexcept
 {
-    if (!isRunning() || modRate.isRamping())
-        return false;
-    run.phase = &phase;
-    run.increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
-    run.out = phaseOut;
-    return true;
+    return isRunning() && describeSteadyPhase (run, phase, modRate, sampleRate, phaseOut);
 }
 
 void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noexcept

@@ -105,12 +105,7 @@ void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, num
 
 bool GroupedDelayVoice::describeSteadyModulation (PhaseRun& run, float* phaseOut) noexcept
 {
-    if (!isRunning() || modRate.isRamping())
-        return false;
-    run.phase = &phase;
-    run.increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
-    run.out = phaseOut;
-    return true;
+    return isRunning() && describeSteadyPhase (run, phase, modRate, sampleRate, phaseOut);
 }
 
 void GroupedDelayVoice::advanceModulation (float* phaseOut, int32_t numSamples) noexcept

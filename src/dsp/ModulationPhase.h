@@ -36,4 +36,17 @@ inline float runModulationPhase (float phase, SmoothedValue& modRate, double sam
     }
     return phase;
 }
+
+// A voice whose rate holds still can have its phase advanced together with others'
+// (advancePhases); describes that run, or returns false while the rate ramps.
+inline bool describeSteadyPhase (PhaseRun& run, float& phase, const SmoothedValue& modRate, double sampleRate,
+                                 float* phaseOut) noexcept
+{
+    if (modRate.isRamping())
+        return false;
+    run.phase = &phase;
+    run.increment = phaseIncrement (clampf (modRate.getTargetValue(), 0.0f, maxModRateHz), sampleRate);
+    run.out = phaseOut;
+    return true;
+}
 } // namespace OstrelDsp

@@ -1,3 +1,4 @@
+#include "support/ImageComparison.h"
 #include <gtest/gtest.h>
 
 #include "ui/LookAndFeels.h"
@@ -39,18 +40,6 @@ bool isTransparent (juce::Colour c)
     return c.getAlpha() == 0;
 }
 
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 
 juce::Colour mostOpaquePixel (const juce::Image& image)
 {

@@ -1,3 +1,4 @@
+#include "support/ImageComparison.h"
 #include <gtest/gtest.h>
 
 #include "ui/UiTypography.h"
@@ -32,18 +33,6 @@ const char* weightName (Weight weight)
     return "?";
 }
 
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
 
 juce::Image blankImage (int width, int height)
 {

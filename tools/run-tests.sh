@@ -60,7 +60,7 @@ for fuzzer in HostStateFuzzer PresetFileFuzzer; do
     echo "Fuzzing $fuzzer for ${fuzz_seconds}s"
     log="$fuzz/$fuzzer.log"
     status=0
-    "$fuzz/tests/$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 -print_final_stats=1 \
+    "$fuzz/tests/$fuzzer" -max_total_time="$fuzz_seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$fuzz/$fuzzer-" \
         "$corpus" "tests/fuzz/corpus/$fuzzer" >"$log" 2>&1 || status=$?
     grep -E "^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::new_units_added)|ERROR|SUMMARY" "$log" || true

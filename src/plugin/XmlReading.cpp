@@ -6,6 +6,22 @@ namespace
 {
 constexpr juce::uint32 hostXmlMagic = 0x21324356; // "VC2!", the framework's binary XML frame
 constexpr int hostHeaderBytes = 8;
+
+// JUCE 7's parser loops forever on a processing instruction followed by text inside an
+// element. Nothing this product writes holds one beyond the leading XML declaration.
+bool hasProcessingInstructionAfterDeclaration (const juce::String& text)
+{
+    const auto trimmed = text.trimStart();
+    int searchFrom = 0;
+    if (trimmed.startsWith ("<?"))
+    {
+        const int declarationEnd = trimmed.indexOf ("?>");
+        if (declarationEnd < 0)
+            return false; // an unterminated declaration ends the parse on its own
+        searchFrom = declarationEnd + 2;
+    }
+    return trimmed.indexOf (searchFrom, "<?") >= 0;
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> parseText (const void* data, size_t sizeInBytes)
@@ -22,7 +38,10 @@ std::unique_ptr<juce::XmlElement> parseText (const void* data, size_t sizeInByte
         return nullptr;
 
     // Same decoding as the framework's file reading (byte-order marks honoured).
-    return juce::parseXML (juce::String::createStringFromData (data, (int) sizeInBytes));
+    const auto text = juce::String::createStringFromData (data, (int) sizeInBytes);
+    if (hasProcessingInstructionAfterDeclaration (text))
+        return nullptr;
+    return juce::parseXML (text);
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)

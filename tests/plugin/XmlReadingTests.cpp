@@ -39,6 +39,9 @@ TEST (XmlReading, MalformedUtf8NeverReachesTheParser)
         {"lead byte at the very end", bytes ({'<', 'A', ' ', 'n', '=', '"', 0xcd}), nullptr},
         {"stray continuation byte", text ("<A n=\"\x80\"/>"), nullptr},
         {"empty", juce::MemoryBlock(), nullptr},
+        {"declaration then element", text ("<?xml version=\"1.0\"?>\n<A/>"), "A"},
+        {"a fuzzer's find: an instruction followed by text in an element", text ("<A>t<?x?>more</A>"), nullptr},
+        {"instruction before text, no declaration", text ("<A><?x?>more</A>"), nullptr},
     };
 
     for (const auto& c : cases)

@@ -35,14 +35,19 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     processor->setStateInformation (data, (int) size);
 
-    // The same bytes as XML text inside a valid frame reach restoreCompleteState.
+    // The same bytes inside a valid frame (magic, length, text, terminator), as a host
+    // hands back a saved project, so the XML and restore paths see them too. The frame is
+    // built by hand: JUCE's XML writer itself misbehaves on some parsed documents (text
+    // children written in single-line form), which a host never gives us.
+    juce::MemoryOutputStream framed;
+    framed.writeInt (0x21324356);
+    framed.writeInt ((int) size + 1);
+    framed.write (data, size);
+    framed.writeByte (0);
+    processor->setStateInformation (framed.getData(), (int) framed.getDataSize());
+
     if (auto xml = XmlReading::parseText (data, size))
-    {
-        juce::MemoryBlock framed;
-        juce::AudioProcessor::copyXmlToBinary (*xml, framed);
-        processor->setStateInformation (framed.getData(), (int) framed.getSize());
         processor->restoreCompleteState (juce::ValueTree::fromXml (*xml), false);
-    }
 
     // Whatever was restored must still play safely and save again.
     juce::AudioBuffer<float> buffer (2, 64);

@@ -8,16 +8,16 @@ struct DelayLineParameters
 {
     bool enabled = true;
     float timeMs = 1.0f;
-    float feedback = 0.0f;  // 0..0.95
-    float level = 0.0f;     // 0..1
-    float pan = 0.0f;       // -1 (left) .. 1 (right)
+    float feedback = 0.0f; // 0..0.95
+    float level = 0.0f;    // 0..1
+    float pan = 0.0f;      // -1 (left) .. 1 (right)
     float modRateHz = 0.1f;
     float modDepthMs = 0.0f;
-    float lowCut = 0.0f;    // 0..10
-    float highCut = 0.0f;   // 0..10
+    float lowCut = 0.0f;  // 0..10
+    float highCut = 0.0f; // 0..10
     bool phaseReverse = false;
-    int32_t wave = 0;       // 0 Sine, 1 Triangle, 2 Saw Up, 3 Saw Down
-    float tap = 1.0f;       // 0..1
+    int32_t wave = 0; // 0 Sine, 1 Triangle, 2 Saw Up, 3 Saw Down
+    float tap = 1.0f; // 0..1
 };
 
 // The ten global values as raw parameter values in their own units (dB or percent);

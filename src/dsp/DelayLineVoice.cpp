@@ -23,8 +23,8 @@ void DelayLineVoice::prepare (double newSampleRate, int32_t lineIndex)
     }
 
     // Coefficients depend on the rate.
-    cachedLowCutAmount = -1.0f;
-    cachedHighCutAmount = -1.0f;
+    lowCutCoefficientCache.forget();
+    highCutCoefficientCache.forget();
     reset();
 }
 
@@ -152,17 +152,11 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
             panRight = gains.right;
         }
         lowAmount = smoothedLowCut;
-        if (lowAmount > filterOffAmount && lowAmount != cachedLowCutAmount)
-        {
-            cachedLowCutAmount = lowAmount;
-            lowCutCoefficientValue = lowCutCoefficient (lowAmount, sampleRate);
-        }
+        if (lowAmount > filterOffAmount)
+            lowCutCoefficientCache.update (lowAmount, lowCutCoefficient, sampleRate);
         highAmount = smoothedHighCut;
-        if (highAmount > filterOffAmount && highAmount != cachedHighCutAmount)
-        {
-            cachedHighCutAmount = highAmount;
-            highCutCoefficientValue = highCutCoefficient (highAmount, sampleRate);
-        }
+        if (highAmount > filterOffAmount)
+            highCutCoefficientCache.update (highAmount, highCutCoefficient, sampleRate);
     };
 
     // Without ramps everything but the modulation is fixed for the whole stretch.
@@ -235,8 +229,8 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
 
         // The feedback always takes the full read; the output listens at the tap.
         float w = clampf (y * fb + x, -writeLimit, writeLimit);
-        w = filterLoopSample (w, lowAmount > filterOffAmount, lowCutCoefficientValue, lowState,
-                              highAmount > filterOffAmount, highCutCoefficientValue, highState);
+        w = filterLoopSample (w, lowAmount > filterOffAmount, lowCutCoefficientCache.value, lowState,
+                              highAmount > filterOffAmount, highCutCoefficientCache.value, highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;
@@ -285,20 +279,14 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
     }
     const float lowAmount = lowCut.getTargetValue();
     const bool lowOn = lowAmount > filterOffAmount;
-    if (lowOn && lowAmount != cachedLowCutAmount)
-    {
-        cachedLowCutAmount = lowAmount;
-        lowCutCoefficientValue = lowCutCoefficient (lowAmount, sampleRate);
-    }
+    if (lowOn)
+        lowCutCoefficientCache.update (lowAmount, lowCutCoefficient, sampleRate);
     const float highAmount = highCut.getTargetValue();
     const bool highOn = highAmount > filterOffAmount;
-    if (highOn && highAmount != cachedHighCutAmount)
-    {
-        cachedHighCutAmount = highAmount;
-        highCutCoefficientValue = highCutCoefficient (highAmount, sampleRate);
-    }
-    const float lowC = lowCutCoefficientValue;
-    const float highC = highCutCoefficientValue;
+    if (highOn)
+        highCutCoefficientCache.update (highAmount, highCutCoefficient, sampleRate);
+    const float lowC = lowCutCoefficientCache.value;
+    const float highC = highCutCoefficientCache.value;
     const float gainLeft = panLeft;
     const float gainRight = panRight;
     const bool reverse = phaseReverse;
@@ -486,18 +474,12 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
         gainLeft[i] = panLeft;
         gainRight[i] = panRight;
 
-        if (slc > filterOffAmount && slc != cachedLowCutAmount)
-        {
-            cachedLowCutAmount = slc;
-            lowCutCoefficientValue = lowCutCoefficient (slc, sampleRate);
-        }
-        lowC[i] = slc > filterOffAmount ? lowCutCoefficientValue : -1.0f; // -1: filter off
-        if (shc > filterOffAmount && shc != cachedHighCutAmount)
-        {
-            cachedHighCutAmount = shc;
-            highCutCoefficientValue = highCutCoefficient (shc, sampleRate);
-        }
-        highC[i] = shc > filterOffAmount ? highCutCoefficientValue : -1.0f;
+        if (slc > filterOffAmount)
+            lowCutCoefficientCache.update (slc, lowCutCoefficient, sampleRate);
+        lowC[i] = slc > filterOffAmount ? lowCutCoefficientCache.value : -1.0f; // -1: filter off
+        if (shc > filterOffAmount)
+            highCutCoefficientCache.update (shc, highCutCoefficient, sampleRate);
+        highC[i] = shc > filterOffAmount ? highCutCoefficientCache.value : -1.0f;
     }
 
     float* const buffer = memory.data();

@@ -11,7 +11,7 @@
 // its own output tap, level, pan and polarity. Runs on the audio thread after prepare().
 class DelayLineVoice
 {
-public:
+  public:
     // Allocates the delay memory for the rate; message thread.
     void prepare (double sampleRate, int32_t lineIndex);
     // Empties the line and returns its modulation to the start phase.
@@ -40,7 +40,7 @@ public:
     int32_t getBufferLength() const noexcept { return memory.size(); }
     size_t bytesHeld() const noexcept { return memory.bytesHeld(); }
 
-private:
+  private:
     template <bool constantValues>
     void run (const float* input, const float* modPhase, const LineFactors& factors, float* left,
               float* right, float* send, int32_t numSamples) noexcept;
@@ -66,8 +66,7 @@ private:
     int32_t wave = 0;
 
     // Values derived from smoothed values, recomputed only when their input changes.
-    float cachedLowCutAmount = -1.0f, lowCutCoefficientValue = 0.0f;
-    float cachedHighCutAmount = -1.0f, highCutCoefficientValue = 0.0f;
+    OstrelDsp::CachedFilterCoefficient lowCutCoefficientCache, highCutCoefficientCache;
     float cachedPan = 2.0f;
     float panLeft = 0.0f, panRight = 0.0f;
 };

@@ -9,7 +9,7 @@
 // cleared, so clearing a line that barely ran (or never ran) costs next to nothing.
 class DelayMemory
 {
-public:
+  public:
     // Allocates; message thread only.
     void allocate (int32_t numSamples)
     {
@@ -82,7 +82,7 @@ public:
 
     int32_t writeIndex = 0;
 
-private:
+  private:
     std::vector<float> samples;
     int32_t length = 0;
     int32_t dirtyStart = 0;

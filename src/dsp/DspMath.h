@@ -126,6 +126,24 @@ inline float highCutCoefficient (float amount, double sampleRate)
     return onePoleCoefficient (corner, sampleRate);
 }
 
+// A loop-filter coefficient, recomputed only when its amount changes (a pow and an exp
+// per change instead of per sample).
+struct CachedFilterCoefficient
+{
+    float amount = -1.0f;
+    float value = 0.0f;
+
+    void forget() noexcept { amount = -1.0f; }
+    void update (float newAmount, float (*coefficient) (float, double), double sampleRate) noexcept
+    {
+        if (newAmount != amount)
+        {
+            amount = newAmount;
+            value = coefficient (newAmount, sampleRate);
+        }
+    }
+};
+
 struct PanGains
 {
     float left = 0.0f;

@@ -30,8 +30,8 @@ void GroupedDelayVoice::prepare (double newSampleRate, int32_t index)
         }
     }
 
-    cachedLowCutAmount = -1.0f;
-    cachedHighCutAmount = -1.0f;
+    lowCutCoefficientCache.forget();
+    highCutCoefficientCache.forget();
     cachedMemberPan.fill (2.0f);
     reset();
 }
@@ -174,17 +174,11 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         const float depth = clampf (smoothedDepth, 0.0f, maxModDepthMs) * factors.depthScale[factorIndex];
         usableDepth = usableDepthMs (depth, timeMs);
         lowAmount = smoothedLowCut;
-        if (lowAmount > filterOffAmount && lowAmount != cachedLowCutAmount)
-        {
-            cachedLowCutAmount = lowAmount;
-            lowCutCoefficientValue = lowCutCoefficient (lowAmount, sampleRate);
-        }
+        if (lowAmount > filterOffAmount)
+            lowCutCoefficientCache.update (lowAmount, lowCutCoefficient, sampleRate);
         highAmount = smoothedHighCut;
-        if (highAmount > filterOffAmount && highAmount != cachedHighCutAmount)
-        {
-            cachedHighCutAmount = highAmount;
-            highCutCoefficientValue = highCutCoefficient (highAmount, sampleRate);
-        }
+        if (highAmount > filterOffAmount)
+            highCutCoefficientCache.update (highAmount, highCutCoefficient, sampleRate);
     };
 
     auto deriveMember = [&] (int32_t m, float smoothedLevel, float smoothedPan, float smoothedTap)
@@ -267,8 +261,8 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         }
 
         float w = clampf (y * fb + x, -writeLimit, writeLimit);
-        w = filterLoopSample (w, lowAmount > filterOffAmount, lowCutCoefficientValue, lowState,
-                              highAmount > filterOffAmount, highCutCoefficientValue, highState);
+        w = filterLoopSample (w, lowAmount > filterOffAmount, lowCutCoefficientCache.value, lowState,
+                              highAmount > filterOffAmount, highCutCoefficientCache.value, highState);
         buffer[writeIndex] = w;
         if (++writeIndex == length)
             writeIndex = 0;
@@ -313,18 +307,12 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
 
     const float lowAmount = lowCut.getTargetValue();
     const bool lowOn = lowAmount > filterOffAmount;
-    if (lowOn && lowAmount != cachedLowCutAmount)
-    {
-        cachedLowCutAmount = lowAmount;
-        lowCutCoefficientValue = lowCutCoefficient (lowAmount, sampleRate);
-    }
+    if (lowOn)
+        lowCutCoefficientCache.update (lowAmount, lowCutCoefficient, sampleRate);
     const float highAmount = highCut.getTargetValue();
     const bool highOn = highAmount > filterOffAmount;
-    if (highOn && highAmount != cachedHighCutAmount)
-    {
-        cachedHighCutAmount = highAmount;
-        highCutCoefficientValue = highCutCoefficient (highAmount, sampleRate);
-    }
+    if (highOn)
+        highCutCoefficientCache.update (highAmount, highCutCoefficient, sampleRate);
 
     float* const buffer = memory.data();
     const int32_t length = memory.size();
@@ -413,8 +401,8 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
     int32_t writeIndex = startIndex;
     float lowState = lowCutState;
     float highState = highCutState;
-    const float lowC = lowCutCoefficientValue;
-    const float highC = highCutCoefficientValue;
+    const float lowC = lowCutCoefficientCache.value;
+    const float highC = highCutCoefficientCache.value;
     for (int32_t i = 0; i < numSamples; ++i)
     {
         const float d = headDelay[i];

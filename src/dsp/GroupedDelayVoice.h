@@ -14,7 +14,7 @@
 // reads its own tap from it with its own level, pan and polarity.
 class GroupedDelayVoice
 {
-public:
+  public:
     static constexpr int32_t numLines = 8;
 
     // Allocates the shared memory for the rate; message thread.
@@ -49,7 +49,7 @@ public:
     int32_t getBufferLength() const noexcept { return memory.size(); }
     size_t bytesHeld() const noexcept { return memory.bytesHeld(); }
 
-private:
+  private:
     template <bool constantValues>
     void run (const float* input, const float* headPhase, const float* const* memberPhase,
               const LineFactors& factors, float* const* left, float* const* right, float* const* send,
@@ -76,7 +76,6 @@ private:
     SmoothedValue time, feedback, modRate, modDepth, lowCut, highCut;
     std::array<SmoothedValue, numLines> memberLevel, memberPan, memberTap;
 
-    float cachedLowCutAmount = -1.0f, lowCutCoefficientValue = 0.0f;
-    float cachedHighCutAmount = -1.0f, highCutCoefficientValue = 0.0f;
+    OstrelDsp::CachedFilterCoefficient lowCutCoefficientCache, highCutCoefficientCache;
     std::array<float, numLines> cachedMemberPan{}, memberPanLeft{}, memberPanRight{};
 };

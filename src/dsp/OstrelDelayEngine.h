@@ -16,7 +16,7 @@
 
 class OstrelDelayEngine
 {
-public:
+  public:
     OstrelDelayEngine();
 
     // prepareToPlay: sizes all delay memory for the rate (allocates) and resets.
@@ -45,7 +45,7 @@ public:
 
     static constexpr int numLines = 8;
 
-private:
+  private:
     enum GlobalIndex
     {
         inputGainIndex,

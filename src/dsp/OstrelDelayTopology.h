@@ -16,8 +16,8 @@ struct LineTopology
 
     bool operator== (const LineTopology& other) const
     {
-        return input == other.input && groupStart == other.groupStart && groupEnd == other.groupEnd
-               && sync == other.sync && syncPhase == other.syncPhase;
+        return input == other.input && groupStart == other.groupStart && groupEnd == other.groupEnd &&
+               sync == other.sync && syncPhase == other.syncPhase;
     }
     bool operator!= (const LineTopology& other) const { return !(*this == other); }
 };

@@ -8,7 +8,7 @@
 // every global value goes through one of these so that parameter changes never click.
 class SmoothedValue
 {
-public:
+  public:
     // Steps a new target takes to arrive; below 1 a new target is taken at once.
     void setRampLength (int32_t steps) noexcept { rampSteps = steps; }
     int32_t getRampLength() const noexcept { return rampSteps; }
@@ -68,7 +68,7 @@ public:
     float getStepSize() const noexcept { return stepSize; }
     int32_t getRemainingSteps() const noexcept { return remainingSteps; }
 
-private:
+  private:
     // Changes below float resolution would restart the ramp for nothing.
     bool isSameTarget (float newTarget) const noexcept
     {

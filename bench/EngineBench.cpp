@@ -95,7 +95,6 @@ Scenario allOff()
     return s;
 }
 
-
 struct Timing
 {
     double wall = 1.0e9; // seconds of wall-clock time per second of audio (std::chrono)

@@ -41,7 +41,10 @@ juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) co
             const int index = ids.indexOf (child.getProperty ("id").toString());
             return index >= 0 ? index : ids.size();
         }
-        int compareElements (const juce::ValueTree& a, const juce::ValueTree& b) const { return rank (a) - rank (b); }
+        int compareElements (const juce::ValueTree& a, const juce::ValueTree& b) const
+        {
+            return rank (a) - rank (b);
+        }
     };
     static const LayoutOrder layoutOrder;
     tree.sort (layoutOrder, nullptr, true);
@@ -52,8 +55,9 @@ juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) co
 
     if (forHost)
     {
-        tree.setProperty (midiPcChannelProperty, juce::jlimit (0, maxMidiChannel, midiPcChannel.load()), nullptr);
-        tree.setProperty (baselineProperty, (juce::int64) presetBaselineSignature.load(), nullptr);
+        tree.setProperty (midiPcChannelProperty, juce::jlimit (0, maxMidiChannel, midiPcChannel.load()),
+                          nullptr);
+        tree.setProperty (baselineProperty, (juce::int64)presetBaselineSignature.load(), nullptr);
     }
     else
     {
@@ -67,12 +71,12 @@ juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) co
     const auto topology = topologyStore.load();
     for (int line = 0; line < numLines; ++line)
     {
-        const auto& t = topology.lines[(size_t) line];
+        const auto& t = topology.lines[(size_t)line];
         topologyTree.setProperty (topologyProperty ("input", line), t.input, nullptr);
         topologyTree.setProperty (topologyProperty ("groupStart", line), t.groupStart, nullptr);
         topologyTree.setProperty (topologyProperty ("groupEnd", line), t.groupEnd, nullptr);
         topologyTree.setProperty (topologyProperty ("sync", line), t.sync, nullptr);
-        topologyTree.setProperty (topologyProperty ("syncPhase", line), (double) t.syncPhase, nullptr);
+        topologyTree.setProperty (topologyProperty ("syncPhase", line), (double)t.syncPhase, nullptr);
     }
     tree.appendChild (topologyTree, nullptr);
     return tree;
@@ -80,20 +84,20 @@ juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) co
 
 bool OstrelDelayAudioProcessor::restoreCompleteState (const juce::ValueTree& state, bool fromHost)
 {
-    if (! state.isValid() || state.getType() != parameters.state.getType())
+    if (!state.isValid() || state.getType() != parameters.state.getType())
         return false;
 
     auto* directMidi = parameters.getParameter (directMidiEnabledId);
     const float rememberedDirectMidi = isDirectMidiEnabled() ? 1.0f : 0.0f;
     const auto currentCopy = parameters.copyState();
 
-    const bool isLegacy = fromHost && state.hasProperty (legacyMidiPcEnabledProperty)
-                          && ! ParameterStateTree::valueTreeHasParameterState (state, directMidiEnabledId);
-    const bool legacyDirectMidi = isLegacy && (bool) state.getProperty (legacyMidiPcEnabledProperty);
+    const bool isLegacy = fromHost && state.hasProperty (legacyMidiPcEnabledProperty) &&
+                          !ParameterStateTree::valueTreeHasParameterState (state, directMidiEnabledId);
+    const bool legacyDirectMidi = isLegacy && (bool)state.getProperty (legacyMidiPcEnabledProperty);
 
     auto newTree = state.createCopy();
 
-    if (! fromHost)
+    if (!fromHost)
     {
         // Loading a preset never changes Direct MIDI.
         ParameterStateTree::copyParameterState (newTree, currentCopy, directMidiEnabledId);
@@ -112,7 +116,7 @@ bool OstrelDelayAudioProcessor::restoreCompleteState (const juce::ValueTree& sta
                 break;
             }
         }
-        if (! written && newTree.hasProperty (directMidiEnabledId))
+        if (!written && newTree.hasProperty (directMidiEnabledId))
             newTree.setProperty (directMidiEnabledId, legacyValue, nullptr);
     }
 
@@ -121,7 +125,7 @@ bool OstrelDelayAudioProcessor::restoreCompleteState (const juce::ValueTree& sta
         newTree.removeProperty (property, nullptr);
 
     const auto topologyTree = newTree.getChildWithName (topologyType);
-    const int slot = juce::jlimit (0, numSlots - 1, (int) state.getProperty (selectedPresetIndexProperty, 0));
+    const int slot = juce::jlimit (0, numSlots - 1, (int)state.getProperty (selectedPresetIndexProperty, 0));
 
     parameters.replaceState (newTree);
     currentProgram.store (slot);
@@ -140,7 +144,7 @@ bool OstrelDelayAudioProcessor::restoreCompleteState (const juce::ValueTree& sta
         }
     };
 
-    if (! fromHost)
+    if (!fromHost)
     {
         setDirectMidiQuietly (rememberedDirectMidi);
     }
@@ -148,31 +152,32 @@ bool OstrelDelayAudioProcessor::restoreCompleteState (const juce::ValueTree& sta
     {
         if (isLegacy)
             setDirectMidiQuietly (legacyDirectMidi ? 1.0f : 0.0f);
-        midiPcChannel.store (juce::jlimit (0, maxMidiChannel, (int) state.getProperty (midiPcChannelProperty, 0)));
+        midiPcChannel.store (
+            juce::jlimit (0, maxMidiChannel, (int)state.getProperty (midiPcChannelProperty, 0)));
     }
 
-    if (! topologyTree.isValid())
+    if (!topologyTree.isValid())
     {
-        topologyStore.store (OstrelDelayPresets::presetTopologies()[(size_t) slot]);
+        topologyStore.store (OstrelDelayPresets::presetTopologies()[(size_t)slot]);
     }
     else
     {
         OstrelDelayTopology topology;
         for (int line = 0; line < numLines; ++line)
         {
-            auto& t = topology.lines[(size_t) line];
-            t.input = (int) topologyTree.getProperty (topologyProperty ("input", line), -1);
-            t.groupStart = (int) topologyTree.getProperty (topologyProperty ("groupStart", line), -1);
-            t.groupEnd = (int) topologyTree.getProperty (topologyProperty ("groupEnd", line), -1);
-            t.sync = (int) topologyTree.getProperty (topologyProperty ("sync", line), -1);
-            t.syncPhase = (float) (double) topologyTree.getProperty (topologyProperty ("syncPhase", line), 0.0);
+            auto& t = topology.lines[(size_t)line];
+            t.input = (int)topologyTree.getProperty (topologyProperty ("input", line), -1);
+            t.groupStart = (int)topologyTree.getProperty (topologyProperty ("groupStart", line), -1);
+            t.groupEnd = (int)topologyTree.getProperty (topologyProperty ("groupEnd", line), -1);
+            t.sync = (int)topologyTree.getProperty (topologyProperty ("sync", line), -1);
+            t.syncPhase = (float)(double)topologyTree.getProperty (topologyProperty ("syncPhase", line), 0.0);
         }
         topologyStore.store (topology);
     }
 
     if (fromHost && state.hasProperty (baselineProperty))
     {
-        presetBaselineSignature.store ((uint64_t) (juce::int64) state.getProperty (baselineProperty));
+        presetBaselineSignature.store ((uint64_t)(juce::int64)state.getProperty (baselineProperty));
     }
     else
     {
@@ -192,7 +197,7 @@ void OstrelDelayAudioProcessor::setSoundBaselineFromCurrent()
 void OstrelDelayAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const auto state = createCompleteState (true);
-    if (! state.isValid())
+    if (!state.isValid())
         return;
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -210,10 +215,11 @@ void OstrelDelayAudioProcessor::setStateInformation (const void* data, int sizeI
 uint64_t OstrelDelayAudioProcessor::calculateCurrentSoundSignature() const
 {
     SoundSignature signature;
-    const auto plain = [] (const std::atomic<float>* handle) { return handle != nullptr ? handle->load() : 0.0f; };
+    const auto plain = [] (const std::atomic<float>* handle)
+    { return handle != nullptr ? handle->load() : 0.0f; };
 
     for (int i = 0; i < numSoundGlobals; ++i)
-        signature.addFloat (plain (globalHandles[(size_t) i]));
+        signature.addFloat (plain (globalHandles[(size_t)i]));
 
     for (const auto& line : lineHandles)
         for (const auto* handle : line)

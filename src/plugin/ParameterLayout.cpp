@@ -9,11 +9,14 @@ constexpr float linearSkew = 1.0f;
 // Time and modulation rate use a skewed range so the short end gets most of the travel.
 constexpr float timeSkew = 0.35f;
 
-juce::ParameterID versioned (const juce::String& id) { return juce::ParameterID{id, parameterVersionHint}; }
+juce::ParameterID versioned (const juce::String& id)
+{
+    return juce::ParameterID{id, parameterVersionHint};
+}
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name, float minimum,
-                                                      float maximum, float step, float skew, float defaultValue,
-                                                      const juce::String& label)
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name,
+                                                      float minimum, float maximum, float step, float skew,
+                                                      float defaultValue, const juce::String& label)
 {
     return std::make_unique<juce::AudioParameterFloat> (
         versioned (id), name, juce::NormalisableRange<float> (minimum, maximum, step, skew), defaultValue,
@@ -23,7 +26,7 @@ std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, co
 
 juce::String lineParameterId (int lineIndex, LineParameter parameter)
 {
-    return "line" + juce::String (lineIndex + 1) + lineSuffixes[(size_t) parameter];
+    return "line" + juce::String (lineIndex + 1) + lineSuffixes[(size_t)parameter];
 }
 
 juce::String lineName (int lineIndex, const juce::String& displaySuffix)
@@ -31,8 +34,9 @@ juce::String lineName (int lineIndex, const juce::String& displaySuffix)
     return "Line " + juce::String (lineIndex + 1) + " " + displaySuffix;
 }
 
-std::unique_ptr<juce::AudioParameterFloat> makePercentParameter (const juce::String& id, const juce::String& name,
-                                                                 float minimum, float maximum, float defaultValue)
+std::unique_ptr<juce::AudioParameterFloat> makePercentParameter (const juce::String& id,
+                                                                 const juce::String& name, float minimum,
+                                                                 float maximum, float defaultValue)
 {
     return makeFloat (id, name, minimum, maximum, percentStep, linearSkew, defaultValue, "%");
 }
@@ -51,27 +55,33 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     layout.add (makePercentParameter ("effectLevel", "Effect Level", 0.0f, 125.0f, 100.0f));
     layout.add (makePercentParameter ("directLevel", "Direct Level", 0.0f, 125.0f, 100.0f));
     layout.add (makePercentParameter ("directPan", "Direct Pan", -100.0f, 100.0f, 0.0f));
-    layout.add (std::make_unique<juce::AudioParameterBool> (versioned (directMidiEnabledId), "Direct MIDI", false));
+    layout.add (
+        std::make_unique<juce::AudioParameterBool> (versioned (directMidiEnabledId), "Direct MIDI", false));
 
     for (int line = 0; line < numLines; ++line)
     {
-        const auto& d = defaultLines[(size_t) line];
+        const auto& d = defaultLines[(size_t)line];
         const auto id = [line] (LineParameter p) { return lineParameterId (line, p); };
 
-        layout.add (std::make_unique<juce::AudioParameterBool> (versioned (id (lineEnabled)), lineName (line, "Enabled"),
-                                                                true));
-        layout.add (makeFloat (id (lineTime), lineName (line, "Time"), 1.0f, 2000.0f, 0.01f, timeSkew, d.timeMs, "ms"));
-        layout.add (makePercentParameter (id (lineLevel), lineName (line, "Level"), 0.0f, 100.0f, d.levelPercent));
-        layout.add (makePercentParameter (id (linePan), lineName (line, "Pan"), -100.0f, 100.0f, d.panPercent));
+        layout.add (std::make_unique<juce::AudioParameterBool> (versioned (id (lineEnabled)),
+                                                                lineName (line, "Enabled"), true));
+        layout.add (makeFloat (id (lineTime), lineName (line, "Time"), 1.0f, 2000.0f, 0.01f, timeSkew,
+                               d.timeMs, "ms"));
+        layout.add (
+            makePercentParameter (id (lineLevel), lineName (line, "Level"), 0.0f, 100.0f, d.levelPercent));
+        layout.add (
+            makePercentParameter (id (linePan), lineName (line, "Pan"), -100.0f, 100.0f, d.panPercent));
         // Line feedback stops at 95 %; Feedback Scale can still push the loop further, to its cap.
         layout.add (makePercentParameter (id (lineFeedback), lineName (line, "Feedback"), 0.0f, 95.0f,
                                           d.feedbackPercent));
         layout.add (makeFloat (id (lineModRate), lineName (line, "Mod Rate"), 0.01f, 10.0f, 0.001f, timeSkew,
                                d.modRateHz, "Hz"));
-        layout.add (makeFloat (id (lineModDepth), lineName (line, "Mod Depth"), 0.0f, 50.0f, 0.01f, linearSkew,
-                               d.modDepthMs, "ms"));
-        layout.add (makeFloat (id (lineLowCut), lineName (line, "Low Cut"), 0.0f, 10.0f, 0.01f, linearSkew, 0.0f, {}));
-        layout.add (makeFloat (id (lineHighCut), lineName (line, "High Cut"), 0.0f, 10.0f, 0.01f, linearSkew, 0.0f, {}));
+        layout.add (makeFloat (id (lineModDepth), lineName (line, "Mod Depth"), 0.0f, 50.0f, 0.01f,
+                               linearSkew, d.modDepthMs, "ms"));
+        layout.add (makeFloat (id (lineLowCut), lineName (line, "Low Cut"), 0.0f, 10.0f, 0.01f, linearSkew,
+                               0.0f, {}));
+        layout.add (makeFloat (id (lineHighCut), lineName (line, "High Cut"), 0.0f, 10.0f, 0.01f, linearSkew,
+                               0.0f, {}));
         layout.add (std::make_unique<juce::AudioParameterChoice> (
             versioned (id (linePhase)), lineName (line, "Phase"), juce::StringArray{"Normal", "Reverse"}, 0));
         layout.add (std::make_unique<juce::AudioParameterChoice> (
@@ -90,7 +100,7 @@ juce::StringArray allParameterIds()
         ids.add (id);
     for (int line = 0; line < numLines; ++line)
         for (int p = 0; p < numLineParameters; ++p)
-            ids.add (lineParameterId (line, (LineParameter) p));
+            ids.add (lineParameterId (line, (LineParameter)p));
     return ids;
 }
 } // namespace OstrelDelayParameters

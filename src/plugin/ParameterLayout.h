@@ -15,7 +15,7 @@ constexpr int parameterVersionHint = 1;
 
 // Globals in host order.
 inline constexpr std::array<const char*, numGlobalParameters> globalIds{
-    "inputGain",    "mix",         "outputGain",  "timeScale", "feedbackScale",    "modDepthScale",
+    "inputGain",   "mix",         "outputGain",  "timeScale", "feedbackScale",    "modDepthScale",
     "stereoWidth", "effectLevel", "directLevel", "directPan", "directMidiEnabled"};
 
 // The ten globals that shape the sound (all but directMidiEnabled), in record order.
@@ -24,7 +24,8 @@ inline constexpr const char* directMidiEnabledId = "directMidiEnabled";
 
 // Per-line identifier suffixes in host order; the identifier is "line" + n + suffix.
 inline constexpr std::array<const char*, numLineParameters> lineSuffixes{
-    "Enabled", "Time", "Level", "Pan", "Feedback", "ModRate", "ModDepth", "LowCut", "HighCut", "Phase", "Wave", "Tap"};
+    "Enabled",  "Time",   "Level",   "Pan",   "Feedback", "ModRate",
+    "ModDepth", "LowCut", "HighCut", "Phase", "Wave",     "Tap"};
 
 enum LineParameter
 {
@@ -64,8 +65,9 @@ juce::String lineParameterId (int lineIndex, LineParameter parameter);
 // "Line " + (index + 1) + " " + display suffix, for a 0-based line index.
 juce::String lineName (int lineIndex, const juce::String& displaySuffix);
 
-std::unique_ptr<juce::AudioParameterFloat> makePercentParameter (const juce::String& id, const juce::String& name,
-                                                                 float minimum, float maximum, float defaultValue);
+std::unique_ptr<juce::AudioParameterFloat> makePercentParameter (const juce::String& id,
+                                                                 const juce::String& name, float minimum,
+                                                                 float maximum, float defaultValue);
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 

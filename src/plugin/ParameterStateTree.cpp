@@ -41,7 +41,7 @@ void copyParameterState (juce::ValueTree& destination, const juce::ValueTree& so
     }
 
     if (parameterId.isNotEmpty() && source.hasProperty (juce::Identifier (parameterId)))
-        destination.setProperty (juce::Identifier (parameterId), source.getProperty (juce::Identifier (parameterId)),
-                                 nullptr);
+        destination.setProperty (juce::Identifier (parameterId),
+                                 source.getProperty (juce::Identifier (parameterId)), nullptr);
 }
 } // namespace ParameterStateTree

@@ -26,8 +26,8 @@ OstrelDelayAudioProcessor::OstrelDelayAudioProcessor()
 
     for (int line = 0; line < numLines; ++line)
         for (int p = 0; p < numLineParameters; ++p)
-            lineHandles[(size_t) line][(size_t) p] = parameters.getRawParameterValue (
-                lineParameterId (line, (LineParameter) p));
+            lineHandles[(size_t)line][(size_t)p] =
+                parameters.getRawParameterValue (lineParameterId (line, (LineParameter)p));
 
     loadPresetSlot (0);
     startTimer (slotServicePollMs);
@@ -44,19 +44,38 @@ juce::AudioProcessorValueTreeState::ParameterLayout OstrelDelayAudioProcessor::c
     return OstrelDelayParameters::createParameterLayout();
 }
 
-const juce::String OstrelDelayAudioProcessor::getName() const { return "Ostrel Delay"; }
-double OstrelDelayAudioProcessor::getTailLengthSeconds() const { return tailSeconds; }
-bool OstrelDelayAudioProcessor::acceptsMidi() const { return true; }
-bool OstrelDelayAudioProcessor::producesMidi() const { return false; }
-bool OstrelDelayAudioProcessor::isMidiEffect() const { return false; }
-bool OstrelDelayAudioProcessor::hasEditor() const { return true; }
+const juce::String OstrelDelayAudioProcessor::getName() const
+{
+    return "Ostrel Delay";
+}
+double OstrelDelayAudioProcessor::getTailLengthSeconds() const
+{
+    return tailSeconds;
+}
+bool OstrelDelayAudioProcessor::acceptsMidi() const
+{
+    return true;
+}
+bool OstrelDelayAudioProcessor::producesMidi() const
+{
+    return false;
+}
+bool OstrelDelayAudioProcessor::isMidiEffect() const
+{
+    return false;
+}
+bool OstrelDelayAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
 bool OstrelDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
     { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
 
-    return monoOrStereo (layouts.getMainInputChannelSet()) && monoOrStereo (layouts.getMainOutputChannelSet());
+    return monoOrStereo (layouts.getMainInputChannelSet()) &&
+           monoOrStereo (layouts.getMainOutputChannelSet());
 }
 
 // ---- audio --------------------------------------------------------------------------
@@ -66,7 +85,10 @@ void OstrelDelayAudioProcessor::prepareToPlay (double sampleRate, int)
     engine.prepare (sampleRate);
 }
 
-void OstrelDelayAudioProcessor::releaseResources() { engine.reset(); }
+void OstrelDelayAudioProcessor::releaseResources()
+{
+    engine.reset();
+}
 
 void OstrelDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -83,8 +105,8 @@ void OstrelDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
                     getTotalNumOutputChannels(), buffer.getNumSamples());
 }
 
-void OstrelDelayAudioProcessor::readParameterSnapshot (GlobalParameters& g,
-                                                       std::array<DelayLineParameters, 8>& lines) const noexcept
+void OstrelDelayAudioProcessor::readParameterSnapshot (
+    GlobalParameters& g, std::array<DelayLineParameters, 8>& lines) const noexcept
 {
     g.inputGainDb = readOr (globalHandles[0], 0.0f);
     g.mixPercent = readOr (globalHandles[1], 35.0f);
@@ -114,7 +136,7 @@ void OstrelDelayAudioProcessor::readParameterSnapshot (GlobalParameters& g,
         r.phaseReverse = readOr (h[linePhase], 0.0f) >= switchThreshold;
         const auto wave = readOr (h[lineWave], 0.0f);
         // Truncation of a non-finite or huge value would be undefined; the voice clamps to 0..3.
-        r.wave = std::isfinite (wave) ? (int32_t) juce::jlimit (-1.0f, 4.0f, wave) : 0;
+        r.wave = std::isfinite (wave) ? (int32_t)juce::jlimit (-1.0f, 4.0f, wave) : 0;
         r.tap = readOr (h[lineTap], 100.0f) * 0.01f;
     }
 }
@@ -123,7 +145,7 @@ void OstrelDelayAudioProcessor::readParameterSnapshot (GlobalParameters& g,
 
 bool OstrelDelayAudioProcessor::isDirectMidiEnabled() const noexcept
 {
-    const auto* handle = globalHandles[(size_t) numGlobalParameters - 1];
+    const auto* handle = globalHandles[(size_t)numGlobalParameters - 1];
     return handle != nullptr && handle->load (std::memory_order_relaxed) >= switchThreshold;
 }
 
@@ -149,11 +171,11 @@ void OstrelDelayAudioProcessor::handleMidiProgramChanges (const juce::MidiBuffer
         if (event.numBytes < 2 || (event.data[0] & 0xf0) != 0xc0)
             continue;
 
-        const auto channel = (uint32_t) (event.data[0] & 0x0f) + 1;
+        const auto channel = (uint32_t)(event.data[0] & 0x0f) + 1;
         const int dataByte = event.data[1];
-        const auto reportedProgram = dataByte >= 128 ? ProgramChangeReport::noProgram : (uint32_t) dataByte;
+        const auto reportedProgram = dataByte >= 128 ? ProgramChangeReport::noProgram : (uint32_t)dataByte;
 
-        if (! enabled)
+        if (!enabled)
         {
             publishReport (++midiPcReportSequence, 0, ProgramChangeReport::noProgram,
                            ProgramChangeReport::switchedOff);
@@ -164,7 +186,7 @@ void OstrelDelayAudioProcessor::handleMidiProgramChanges (const juce::MidiBuffer
         lastProgramChangeCount.store (count);
         const auto sequence = ++midiPcReportSequence;
 
-        if (channelFilter != 0 && (int) channel != channelFilter)
+        if (channelFilter != 0 && (int)channel != channelFilter)
         {
             publishReport (sequence, channel, reportedProgram, ProgramChangeReport::ignoredOrFailed);
             continue;
@@ -229,7 +251,7 @@ juce::AudioProcessorEditor* OstrelDelayAudioProcessor::createEditor()
 
 bool OstrelDelayAudioProcessor::storeTopologyEdit (const OstrelDelayTopology& edited, bool accepted)
 {
-    if (! accepted)
+    if (!accepted)
         return false;
 
     if (edited != topologyStore.load())
@@ -268,4 +290,7 @@ bool OstrelDelayAudioProcessor::setLineSyncPhase (int line, float syncPhase)
     return storeTopologyEdit (t, accepted);
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new OstrelDelayAudioProcessor(); }
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new OstrelDelayAudioProcessor();
+}

@@ -17,11 +17,9 @@
 // parameter values, the topology atomics and the program-change bookkeeping. All
 // preset, state and topology edits run on the message thread; the host may ask for
 // program names and state from threads of its own.
-class OstrelDelayAudioProcessor : public juce::AudioProcessor,
-                                  private juce::AsyncUpdater,
-                                  private juce::Timer
+class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::AsyncUpdater, private juce::Timer
 {
-public:
+  public:
     static constexpr int numSlots = 128;
     static constexpr double tailSeconds = 2.1;
     static constexpr int maxMidiChannel = 16;
@@ -89,7 +87,10 @@ public:
     int getCurrentProgramIndex() const noexcept;
     int getMidiPcChannel() const noexcept { return midiPcChannel.load(); }
     void setMidiPcChannel (int channel) noexcept;
-    ProgramChangeReport getMidiPcReport() const noexcept { return ProgramChangeReport::unpack (midiPcReport.load()); }
+    ProgramChangeReport getMidiPcReport() const noexcept
+    {
+        return ProgramChangeReport::unpack (midiPcReport.load());
+    }
     bool isExternalPresetLoaded() const noexcept { return externalPresetLoaded.load(); }
     juce::String getExternalPresetName() const;
     uint64_t getPresetBaselineSignature() const noexcept { return presetBaselineSignature.load(); }
@@ -97,12 +98,13 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-private:
+  private:
     void handleMidiProgramChanges (const juce::MidiBuffer& midi) noexcept;
     void publishReport (uint32_t sequence, uint32_t channel, uint32_t program, uint32_t code) noexcept;
     void requestSlotService() noexcept;
     void timerCallback() override;
-    void readParameterSnapshot (GlobalParameters& globals, std::array<DelayLineParameters, 8>& lines) const noexcept;
+    void readParameterSnapshot (GlobalParameters& globals,
+                                std::array<DelayLineParameters, 8>& lines) const noexcept;
     void setParameterNotifyingHost (const juce::String& id, float plainValue);
     void setSoundBaselineFromCurrent();
     void notifyHostProgramChanged();
@@ -129,7 +131,8 @@ private:
     mutable juce::CriticalSection externalPresetLock;
 
     std::array<std::atomic<float>*, OstrelDelayParameters::numGlobalParameters> globalHandles{};
-    std::array<std::array<std::atomic<float>*, OstrelDelayParameters::numLineParameters>, OstrelDelayParameters::numLines>
+    std::array<std::array<std::atomic<float>*, OstrelDelayParameters::numLineParameters>,
+               OstrelDelayParameters::numLines>
         lineHandles{};
 
     TopologyStore topologyStore;

@@ -9,12 +9,25 @@ namespace
 {
 using namespace OstrelDelayParameters;
 
-bool isSlot (int slot) { return slot >= 0 && slot < OstrelDelayAudioProcessor::numSlots; }
+bool isSlot (int slot)
+{
+    return slot >= 0 && slot < OstrelDelayAudioProcessor::numSlots;
+}
 
 std::array<float, numLineParameters> lineValues (const PresetLine& line)
 {
-    return {line.enabled ? 1.0f : 0.0f, line.time, line.level, line.pan, line.feedback, line.modRate,
-            line.modDepth, line.lowCut, line.highCut, line.phase ? 1.0f : 0.0f, (float) line.wave, line.tap};
+    return {line.enabled ? 1.0f : 0.0f,
+            line.time,
+            line.level,
+            line.pan,
+            line.feedback,
+            line.modRate,
+            line.modDepth,
+            line.lowCut,
+            line.highCut,
+            line.phase ? 1.0f : 0.0f,
+            (float)line.wave,
+            line.tap};
 }
 } // namespace
 
@@ -32,21 +45,21 @@ void OstrelDelayAudioProcessor::applyShippedPresetSlot (int slot)
 {
     slot = juce::jlimit (0, numSlots - 1, slot);
     currentProgram.store (slot);
-    topologyStore.store (OstrelDelayPresets::presetTopologies()[(size_t) slot]);
+    topologyStore.store (OstrelDelayPresets::presetTopologies()[(size_t)slot]);
 
-    const auto& preset = OstrelDelayPresets::presets()[(size_t) slot];
-    const std::array<float, numSoundGlobals> globals{preset.inputGain,     preset.mix,         preset.outputGain,
-                                                     preset.timeScale,     preset.feedbackScale,
-                                                     preset.modDepthScale, preset.stereoWidth, preset.effectLevel,
-                                                     preset.directLevel,   preset.directPan};
+    const auto& preset = OstrelDelayPresets::presets()[(size_t)slot];
+    const std::array<float, numSoundGlobals> globals{
+        preset.inputGain,     preset.mix,           preset.outputGain,  preset.timeScale,
+        preset.feedbackScale, preset.modDepthScale, preset.stereoWidth, preset.effectLevel,
+        preset.directLevel,   preset.directPan};
     for (int i = 0; i < numSoundGlobals; ++i)
-        setParameterNotifyingHost (globalIds[(size_t) i], globals[(size_t) i]);
+        setParameterNotifyingHost (globalIds[(size_t)i], globals[(size_t)i]);
 
     for (int line = 0; line < numLines; ++line)
     {
-        const auto values = lineValues (preset.lines[(size_t) line]);
+        const auto values = lineValues (preset.lines[(size_t)line]);
         for (int p = 0; p < numLineParameters; ++p)
-            setParameterNotifyingHost (lineParameterId (line, (LineParameter) p), values[(size_t) p]);
+            setParameterNotifyingHost (lineParameterId (line, (LineParameter)p), values[(size_t)p]);
     }
 
     setSoundBaselineFromCurrent();
@@ -54,14 +67,14 @@ void OstrelDelayAudioProcessor::applyShippedPresetSlot (int slot)
 
 bool OstrelDelayAudioProcessor::loadPresetSlot (int slot)
 {
-    if (! isSlot (slot))
+    if (!isSlot (slot))
         return false;
 
     juce::ValueTree overrideTree;
-    const bool usedOverride = OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree)
-                              && overrideTree.getType() == parameters.state.getType()
-                              && overrideTree.getChildWithName ("TOPOLOGY").isValid()
-                              && restoreCompleteState (overrideTree, false);
+    const bool usedOverride = OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) &&
+                              overrideTree.getType() == parameters.state.getType() &&
+                              overrideTree.getChildWithName ("TOPOLOGY").isValid() &&
+                              restoreCompleteState (overrideTree, false);
     if (usedOverride)
     {
         currentProgram.store (slot);
@@ -83,7 +96,7 @@ void OstrelDelayAudioProcessor::notifyHostProgramChanged()
 
 juce::String OstrelDelayAudioProcessor::getPresetSlotName (int slot) const
 {
-    if (! isSlot (slot))
+    if (!isSlot (slot))
         return {};
 
     if (externalPresetLoaded.load() && slot == getCurrentProgramIndex())
@@ -94,7 +107,8 @@ juce::String OstrelDelayAudioProcessor::getPresetSlotName (int slot) const
     }
 
     juce::ValueTree overrideTree;
-    if (OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) && overrideTree.getChildWithName ("TOPOLOGY").isValid())
+    if (OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) &&
+        overrideTree.getChildWithName ("TOPOLOGY").isValid())
     {
         auto name = overrideTree.getProperty ("name").toString().trim();
         if (name.isEmpty())
@@ -119,14 +133,15 @@ void OstrelDelayAudioProcessor::markCurrentSoundSavedToSlot (int slot)
     notifyHostProgramChanged();
 }
 
-bool OstrelDelayAudioProcessor::applyExternalPreset (const juce::ValueTree& presetTree, const juce::String& displayName)
+bool OstrelDelayAudioProcessor::applyExternalPreset (const juce::ValueTree& presetTree,
+                                                     const juce::String& displayName)
 {
     const auto slot = getCurrentProgramIndex();
     const auto baseline = presetBaselineSignature.load();
 
     auto tree = presetTree.createCopy();
     tree.setProperty ("selectedPresetIndex", slot, nullptr);
-    if (! restoreCompleteState (tree, false))
+    if (!restoreCompleteState (tree, false))
         return false;
 
     // The slot's baseline stays, so the file's sound counts as modified against it.
@@ -142,22 +157,28 @@ bool OstrelDelayAudioProcessor::applyExternalPreset (const juce::ValueTree& pres
 
 // ---- the host's program list ----------------------------------------------------------
 
-int OstrelDelayAudioProcessor::getNumPrograms() { return numSlots; }
-int OstrelDelayAudioProcessor::getCurrentProgram() { return getCurrentProgramIndex(); }
+int OstrelDelayAudioProcessor::getNumPrograms()
+{
+    return numSlots;
+}
+int OstrelDelayAudioProcessor::getCurrentProgram()
+{
+    return getCurrentProgramIndex();
+}
 
 void OstrelDelayAudioProcessor::setCurrentProgram (int index)
 {
     // A host request replaces any MIDI one, which then gets no report.
     if (index != pendingProgram.load())
         pendingRequestCount.store (0);
-    if (! isSlot (index))
+    if (!isSlot (index))
         return;
     pendingProgram.store (index);
 
     // LV2 hosts apply a program preset through the state interface, which never runs
     // alongside run(), and an offline host renders right after it: served later, the
     // program would land somewhere inside the render, so it is served now.
-    if (wrapperType == wrapperType_LV2 && ! juce::MessageManager::existsAndIsCurrentThread())
+    if (wrapperType == wrapperType_LV2 && !juce::MessageManager::existsAndIsCurrentThread())
     {
         handleAsyncUpdate();
         return;
@@ -167,7 +188,7 @@ void OstrelDelayAudioProcessor::setCurrentProgram (int index)
 
 const juce::String OstrelDelayAudioProcessor::getProgramName (int index)
 {
-    if (! isSlot (index))
+    if (!isSlot (index))
         return {};
     return juce::String (index + 1).paddedLeft ('0', 3) + "  " + getPresetSlotName (index);
 }
@@ -180,14 +201,15 @@ void OstrelDelayAudioProcessor::handleAsyncUpdate()
     const auto requestCount = pendingRequestCount.exchange (0);
     const auto requestChannel = pendingRequestChannel.exchange (0);
 
-    if (! isSlot (slot))
+    if (!isSlot (slot))
         return;
 
-    auto code = (uint32_t) ProgramChangeReport::slotApplied;
+    auto code = (uint32_t)ProgramChangeReport::slotApplied;
     if (slot != getCurrentProgramIndex() || isSoundModified())
-        code = loadPresetSlot (slot) ? ProgramChangeReport::slotApplied : ProgramChangeReport::ignoredOrFailed;
+        code =
+            loadPresetSlot (slot) ? ProgramChangeReport::slotApplied : ProgramChangeReport::ignoredOrFailed;
 
     if (requestCount != 0 && requestCount == lastProgramChangeCount.load() && isDirectMidiEnabled())
-        publishReport (++midiPcReportSequence, (uint32_t) juce::jlimit (0, maxMidiChannel, (int) requestChannel),
-                       (uint32_t) slot, code);
+        publishReport (++midiPcReportSequence,
+                       (uint32_t)juce::jlimit (0, maxMidiChannel, (int)requestChannel), (uint32_t)slot, code);
 }

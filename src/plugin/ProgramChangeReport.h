@@ -24,13 +24,13 @@ struct ProgramChangeReport
 
     constexpr uint64_t pack() const noexcept
     {
-        return ((uint64_t) sequence << 32) | ((uint64_t) (channel & 0xffffu) << 16) | ((uint64_t) (program & 0xffu) << 8)
-               | (uint64_t) (code & 0xffu);
+        return ((uint64_t)sequence << 32) | ((uint64_t)(channel & 0xffffu) << 16) |
+               ((uint64_t)(program & 0xffu) << 8) | (uint64_t)(code & 0xffu);
     }
 
     static constexpr ProgramChangeReport unpack (uint64_t bits) noexcept
     {
-        return {(uint32_t) (bits >> 32), (uint32_t) ((bits >> 16) & 0xffffu), (uint32_t) ((bits >> 8) & 0xffu),
-                (uint32_t) (bits & 0xffu)};
+        return {(uint32_t)(bits >> 32), (uint32_t)((bits >> 16) & 0xffffu), (uint32_t)((bits >> 8) & 0xffu),
+                (uint32_t)(bits & 0xffu)};
     }
 };

@@ -7,7 +7,7 @@
 // the published offset basis); baselines stored in host projects depend on it.
 class SoundSignature
 {
-public:
+  public:
     void addWord (uint32_t word) noexcept
     {
         for (int byte = 0; byte < 4; ++byte)
@@ -22,12 +22,12 @@ public:
         std::memcpy (&bits, &value, sizeof bits);
         addWord (bits);
     }
-    void addInt (int32_t value) noexcept { addWord ((uint32_t) value); }
+    void addInt (int32_t value) noexcept { addWord ((uint32_t)value); }
     uint64_t value() const noexcept { return hash; }
 
     static constexpr uint64_t startValue = 1469598103934665603ull;
 
-private:
+  private:
     static constexpr uint64_t prime = 1099511628211ull;
     uint64_t hash = startValue;
 };

@@ -10,7 +10,7 @@
 // for one block, which the engine's reading rules make harmless.
 class TopologyStore
 {
-public:
+  public:
     TopologyStore() { store (OstrelDelayTopology{}); }
 
     OstrelDelayTopology load() const noexcept
@@ -41,7 +41,7 @@ public:
         }
     }
 
-private:
+  private:
     static constexpr size_t numLines = OstrelDelayTopology::numLines;
     std::array<std::atomic<int32_t>, numLines> input;
     std::array<std::atomic<int32_t>, numLines> groupStart;

@@ -20,9 +20,9 @@ struct PresetLine
     float modDepth = 0.0f; // ms
     float lowCut = 0.0f;
     float highCut = 0.0f;
-    bool phase = false;    // true: "Reverse"
-    int32_t wave = 0;      // choice index 0..3
-    float tap = 100.0f;    // %
+    bool phase = false; // true: "Reverse"
+    int32_t wave = 0;   // choice index 0..3
+    float tap = 100.0f; // %
 };
 
 struct OstrelDelayPreset

@@ -35,5 +35,6 @@ struct ExternalPresetCheck
 
 // Checks a preset file chosen from anywhere; currentPresetForm is the processor's
 // createCompleteState(false), whose parameter ids the file must all carry.
-ExternalPresetCheck checkExternalPresetFile (const juce::File& file, const juce::ValueTree& currentPresetForm);
+ExternalPresetCheck checkExternalPresetFile (const juce::File& file,
+                                             const juce::ValueTree& currentPresetForm);
 } // namespace OstrelDelayUserPresets

@@ -39,7 +39,6 @@ inline GlobalParameters wetOnly()
     return g;
 }
 
-
 struct Stereo
 {
     std::vector<float> left, right;

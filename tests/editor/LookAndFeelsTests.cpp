@@ -40,7 +40,6 @@ bool isTransparent (juce::Colour c)
     return c.getAlpha() == 0;
 }
 
-
 juce::Colour mostOpaquePixel (const juce::Image& image)
 {
     juce::Colour best;

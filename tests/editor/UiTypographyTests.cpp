@@ -33,7 +33,6 @@ const char* weightName (Weight weight)
     return "?";
 }
 
-
 juce::Image blankImage (int width, int height)
 {
     return juce::Image (juce::Image::ARGB, width, height, true);

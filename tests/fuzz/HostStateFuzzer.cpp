@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > 1 << 16)
         return 0;
 
-    processor->setStateInformation (data, (int) size);
+    processor->setStateInformation (data, (int)size);
 
     // The same bytes inside a valid frame (magic, length, text, terminator), as a host
     // hands back a saved project, so the XML and restore paths see them too. The frame is
@@ -41,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // children written in single-line form), which a host never gives us.
     juce::MemoryOutputStream framed;
     framed.writeInt (0x21324356);
-    framed.writeInt ((int) size + 1);
+    framed.writeInt ((int)size + 1);
     framed.write (data, size);
     framed.writeByte (0);
-    processor->setStateInformation (framed.getData(), (int) framed.getDataSize());
+    processor->setStateInformation (framed.getData(), (int)framed.getDataSize());
 
     if (auto xml = XmlReading::parseText (data, size))
         processor->restoreCompleteState (juce::ValueTree::fromXml (*xml), false);
@@ -57,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     processor->processBlock (buffer, midi);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 64; ++i)
-            if (! std::isfinite (buffer.getSample (c, i)) || std::abs (buffer.getSample (c, i)) > 2.5f)
+            if (!std::isfinite (buffer.getSample (c, i)) || std::abs (buffer.getSample (c, i)) > 2.5f)
                 std::abort();
 
     juce::MemoryBlock saved;
     processor->getStateInformation (saved);
-    (void) processor->calculateCurrentSoundSignature();
+    (void)processor->calculateCurrentSoundSignature();
     return 0;
 }

@@ -11,7 +11,7 @@ namespace
 {
 OstrelDelayAudioProcessor* processor = nullptr;
 constexpr int fuzzedSlot = 3;
-}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto external = folder.getParentDirectory().getChildFile ("external.ostreldelaypreset");
     external.replaceWithData (data, size);
 
-    const auto check = OstrelDelayUserPresets::checkExternalPresetFile (external, processor->createCompleteState (false));
+    const auto check =
+        OstrelDelayUserPresets::checkExternalPresetFile (external, processor->createCompleteState (false));
     if (check.ok)
         processor->applyExternalPreset (check.tree, check.name);
     else if (check.message.isEmpty())
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto overrideFile = folder.getChildFile ("003 - Fuzz.ostreldelaypreset");
     overrideFile.replaceWithData (data, size);
-    (void) processor->getPresetSlotName (fuzzedSlot);
-    if (! processor->loadPresetSlot (fuzzedSlot))
+    (void)processor->getPresetSlotName (fuzzedSlot);
+    if (!processor->loadPresetSlot (fuzzedSlot))
         std::abort();
     return 0;
 }

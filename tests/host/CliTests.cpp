@@ -174,7 +174,10 @@ const FailureCase failureCases[] = {
      "output folder does not exist"},
     {"snapshot size not WxH", {"snapshot", "{dir}/out.wav", "--size", "wide"}, exitUsage, "--size"},
     {"snapshot line 9", {"snapshot", "{dir}/out.wav", "--line", "9"}, exitUsage, "--line"},
-    {"snapshot program 128", {"snapshot", "{dir}/out.wav", "--program", "128"}, exitProgramOrState, "unknown program"},
+    {"snapshot program 128",
+     {"snapshot", "{dir}/out.wav", "--program", "128"},
+     exitProgramOrState,
+     "unknown program"},
     {"snapshot switch not on/off", {"snapshot", "{dir}/out.wav", "--more", "yes"}, exitUsage, "on or off"},
     {"snapshot into missing folder", {"snapshot", "{dir}/absent/out.wav"}, exitOutput, "does not exist"},
 };
@@ -220,8 +223,9 @@ TEST_F (CommandLineTool, HelpNamesEveryCommandAndExitCode)
 {
     const auto result = runCli ({"--help"});
     EXPECT_EQ (result.exitCode, exitOk);
-    for (const auto* text : {"info", "render", "render-all-programs", "save-state", "generate-phrase", "snapshot",
-                             "2  usage", "3  input", "4  plug-in", "5  program or state", "6  output"})
+    for (const auto* text :
+         {"info", "render", "render-all-programs", "save-state", "generate-phrase", "snapshot", "2  usage",
+          "3  input", "4  plug-in", "5  program or state", "6  output"})
         EXPECT_TRUE (result.output.contains (text)) << text;
 }
 
@@ -341,8 +345,8 @@ TEST_F (CommandLineTool, RenderAllProgramsWritesOneFileNamedAfterEachProgram)
 TEST_F (CommandLineTool, SnapshotPaintsTheEditorIntoAPngOfTheAskedSize)
 {
     const auto png = file ("editor.png");
-    const auto result = runCli ({"snapshot", png.getFullPathName(), "--size", "1200x700", "--program", "43", "--line",
-                                 "2", "--more", "on", "--direct-midi", "on"});
+    const auto result = runCli ({"snapshot", png.getFullPathName(), "--size", "1200x700", "--program", "43",
+                                 "--line", "2", "--more", "on", "--direct-midi", "on"});
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
     const auto image = juce::ImageFileFormat::loadFrom (png);

@@ -26,7 +26,7 @@ struct OutputCheck
             for (int i = 0; i < buffer.getNumSamples(); ++i)
             {
                 const float x = buffer.getSample (c, i);
-                if (! std::isfinite (x))
+                if (!std::isfinite (x))
                     ++nonFinite;
                 else if (std::abs (x) > outputLimit)
                     ++tooLoud;
@@ -44,9 +44,15 @@ void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float ga
             buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * gain);
 }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin() { return HostTest::load().instance; }
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
+{
+    return HostTest::load().instance;
+}
 
-void pumpMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
 
 // A program request is served on the plug-in's message thread; the loop runs a while.
 void selectProgram (juce::AudioPluginInstance& plugin, int program, int settleMs)
@@ -79,15 +85,16 @@ TEST (HostStress, EveryLayoutRateAndBlockSizeStaysFiniteUnderRandomAutomation)
     juce::Random random (2024);
     auto& params = plugin->getParameters();
 
-    for (const auto& l : {layout (mono, mono), layout (mono, stereo), layout (stereo, mono), layout (stereo, stereo)})
+    for (const auto& l :
+         {layout (mono, mono), layout (mono, stereo), layout (stereo, mono), layout (stereo, stereo)})
     {
         plugin->releaseResources();
         ASSERT_TRUE (plugin->setBusesLayout (l));
 
         for (const double rate : rates)
         {
-            SCOPED_TRACE (juce::String (l.getMainInputChannels()) + " in, " + juce::String (l.getMainOutputChannels())
-                          + " out, " + juce::String (rate) + " Hz");
+            SCOPED_TRACE (juce::String (l.getMainInputChannels()) + " in, " +
+                          juce::String (l.getMainOutputChannels()) + " out, " + juce::String (rate) + " Hz");
             plugin->setRateAndBufferSizeDetails (rate, preparedBlock);
             plugin->prepareToPlay (rate, preparedBlock);
             const int channels = juce::jmax (l.getMainInputChannels(), l.getMainOutputChannels());
@@ -95,7 +102,7 @@ TEST (HostStress, EveryLayoutRateAndBlockSizeStaysFiniteUnderRandomAutomation)
 
             for (const int configured : blockSizes)
             {
-                const int samplesPerSize = (int) (rate * 0.04);
+                const int samplesPerSize = (int)(rate * 0.04);
                 for (int done = 0; done < samplesPerSize;)
                 {
                     const int n = configured > 0 ? configured : 1 + random.nextInt (2048);
@@ -113,8 +120,8 @@ TEST (HostStress, EveryLayoutRateAndBlockSizeStaysFiniteUnderRandomAutomation)
                 if (random.nextInt (3) == 0)
                     selectProgram (*plugin, random.nextInt (128), 20);
             }
-            EXPECT_TRUE (check.clean()) << check.nonFinite << " non-finite, " << check.tooLoud << " too loud, "
-                                        << check.denormal << " denormal";
+            EXPECT_TRUE (check.clean()) << check.nonFinite << " non-finite, " << check.tooLoud
+                                        << " too loud, " << check.denormal << " denormal";
             plugin->releaseResources();
         }
     }
@@ -128,44 +135,47 @@ TEST (HostStress, AutomationAndStateFromOtherThreadsWhileAudioRuns)
 
     std::atomic<bool> running{true};
     std::atomic<int> badSamples{0}, blocks{0};
-    std::thread audio ([&]
-    {
-        juce::Random random (1);
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        while (running)
+    std::thread audio (
+        [&]
         {
-            fillNoise (buffer, random);
-            plugin->processBlock (buffer, midi);
-            OutputCheck check;
-            check.scan (buffer, 2);
-            badSamples += check.nonFinite + check.tooLoud + check.denormal;
-            ++blocks;
-        }
-    });
+            juce::Random random (1);
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                fillNoise (buffer, random);
+                plugin->processBlock (buffer, midi);
+                OutputCheck check;
+                check.scan (buffer, 2);
+                badSamples += check.nonFinite + check.tooLoud + check.denormal;
+                ++blocks;
+            }
+        });
 
     // Hosting code may hand work to the message thread, so the message loop keeps running
     // until both background threads are done.
     std::atomic<int> finished{0};
-    std::thread automation ([&]
-    {
-        juce::Random random (2);
-        auto& params = plugin->getParameters();
-        for (int i = 0; i < 20000 && running; ++i)
-            params[random.nextInt (params.size())]->setValue (random.nextFloat());
-        ++finished;
-    });
-
-    std::thread state ([&]
-    {
-        for (int i = 0; i < 50 && running; ++i)
+    std::thread automation (
+        [&]
         {
-            juce::MemoryBlock data;
-            plugin->getStateInformation (data);
-            plugin->setStateInformation (data.getData(), (int) data.getSize());
-        }
-        ++finished;
-    });
+            juce::Random random (2);
+            auto& params = plugin->getParameters();
+            for (int i = 0; i < 20000 && running; ++i)
+                params[random.nextInt (params.size())]->setValue (random.nextFloat());
+            ++finished;
+        });
+
+    std::thread state (
+        [&]
+        {
+            for (int i = 0; i < 50 && running; ++i)
+            {
+                juce::MemoryBlock data;
+                plugin->getStateInformation (data);
+                plugin->setStateInformation (data.getData(), (int)data.getSize());
+            }
+            ++finished;
+        });
 
     // Meanwhile the message thread opens the editor and moves parameters as a UI does.
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
@@ -206,7 +216,7 @@ TEST (HostStress, StateRoundTripIsExactAndSoundsTheSame)
 
     juce::MemoryBlock saved;
     a->getStateInformation (saved);
-    b->setStateInformation (saved.getData(), (int) saved.getSize());
+    b->setStateInformation (saved.getData(), (int)saved.getSize());
     pumpMessages (50);
 
     juce::MemoryBlock again;
@@ -231,7 +241,8 @@ TEST (HostStress, StateRoundTripIsExactAndSoundsTheSame)
     float maxDifference = 0.0f;
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < input.getNumSamples(); ++i)
-            maxDifference = juce::jmax (maxDifference, std::abs (outA.getSample (c, i) - outB.getSample (c, i)));
+            maxDifference =
+                juce::jmax (maxDifference, std::abs (outA.getSample (c, i) - outB.getSample (c, i)));
     EXPECT_EQ (maxDifference, 0.0f);
 }
 
@@ -249,17 +260,18 @@ TEST (HostStress, EditorComesAndGoesWhileAudioRuns)
 
     plugin->prepareToPlay (44100.0, 128);
     std::atomic<bool> running{true};
-    std::thread audio ([&]
-    {
-        juce::Random random (4);
-        juce::AudioBuffer<float> buffer (2, 128);
-        juce::MidiBuffer midi;
-        while (running)
+    std::thread audio (
+        [&]
         {
-            fillNoise (buffer, random);
-            plugin->processBlock (buffer, midi);
-        }
-    });
+            juce::Random random (4);
+            juce::AudioBuffer<float> buffer (2, 128);
+            juce::MidiBuffer midi;
+            while (running)
+            {
+                fillNoise (buffer, random);
+                plugin->processBlock (buffer, midi);
+            }
+        });
 
     for (int i = 0; i < 50; ++i)
     {
@@ -299,22 +311,23 @@ TEST (HostStress, HostedProcessingDoesNotAllocate)
         {
             plugin->prepareToPlay (rate, block);
             size_t allocations = 0;
-            std::thread audio ([&]
-            {
-                juce::Random random (5);
-                juce::AudioBuffer<float> buffer (2, block);
-                juce::MidiBuffer midi;
-                // The first blocks let the host side settle its own buffers.
-                for (int i = 0; i < 4; ++i)
-                    plugin->processBlock (buffer, midi);
-                AllocationCounter::Scope scope;
-                for (int i = 0; i < 50; ++i)
+            std::thread audio (
+                [&]
                 {
-                    fillNoise (buffer, random);
-                    plugin->processBlock (buffer, midi);
-                }
-                allocations = scope.allocations();
-            });
+                    juce::Random random (5);
+                    juce::AudioBuffer<float> buffer (2, block);
+                    juce::MidiBuffer midi;
+                    // The first blocks let the host side settle its own buffers.
+                    for (int i = 0; i < 4; ++i)
+                        plugin->processBlock (buffer, midi);
+                    AllocationCounter::Scope scope;
+                    for (int i = 0; i < 50; ++i)
+                    {
+                        fillNoise (buffer, random);
+                        plugin->processBlock (buffer, midi);
+                    }
+                    allocations = scope.allocations();
+                });
             audio.join();
             // JUCE 7's VST3 wrapper allocates once per process call while remapping the host's
             // buffers, outside the plug-in's own processing (a backtrace with

@@ -27,14 +27,21 @@
 #include <string.h>
 #include <time.h>
 
-enum { blockSize = 256, sampleRate = 48000, maxUris = 4096, atomCapacity = 65536, maxSets = 16 };
+enum
+{
+    blockSize = 256,
+    sampleRate = 48000,
+    maxUris = 4096,
+    atomCapacity = 65536,
+    maxSets = 16
+};
 
 static char* uris[maxUris];
 static uint32_t numUris;
 
 static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
 {
-    (void) handle;
+    (void)handle;
     for (uint32_t i = 0; i < numUris; ++i)
         if (strcmp (uris[i], uri) == 0)
             return i + 1;
@@ -46,18 +53,18 @@ static LV2_URID mapUri (LV2_URID_Map_Handle handle, const char* uri)
 
 static const char* unmapUri (LV2_URID_Unmap_Handle handle, LV2_URID urid)
 {
-    (void) handle;
+    (void)handle;
     return urid >= 1 && urid <= numUris ? uris[urid - 1] : NULL;
 }
 
 /* JUCE's program presets carry no port values, so there is nothing to set. */
 static void setPortValue (const char* symbol, void* userData, const void* value, uint32_t size, uint32_t type)
 {
-    (void) symbol;
-    (void) userData;
-    (void) value;
-    (void) size;
-    (void) type;
+    (void)symbol;
+    (void)userData;
+    (void)value;
+    (void)size;
+    (void)type;
 }
 
 /* The test signal: a decaying noise burst at the start of every second, right at 0.7 of left. */
@@ -67,14 +74,20 @@ static void testSignal (long frame, uint32_t* noise, float* left, float* right)
     if (frame >= 0 && (frame % sampleRate) < sampleRate / 4)
     {
         *noise = *noise * 1664525u + 1013904223u;
-        const float env = expf (-(float) (frame % sampleRate) / (0.05f * sampleRate));
-        *left = env * ((float) (*noise >> 8) / 8388608.0f - 1.0f) * 0.5f;
+        const float env = expf (-(float)(frame % sampleRate) / (0.05f * sampleRate));
+        *left = env * ((float)(*noise >> 8) / 8388608.0f - 1.0f) * 0.5f;
         *right = 0.7f * *left;
     }
 }
 
-static void put32 (FILE* f, uint32_t v) { fwrite (&v, 4, 1, f); }
-static void put16 (FILE* f, uint16_t v) { fwrite (&v, 2, 1, f); }
+static void put32 (FILE* f, uint32_t v)
+{
+    fwrite (&v, 4, 1, f);
+}
+static void put16 (FILE* f, uint16_t v)
+{
+    fwrite (&v, 2, 1, f);
+}
 
 /* Writes three seconds of the test signal as a stereo 32-bit float WAV. */
 static int writeTestWav (const char* path)
@@ -83,15 +96,24 @@ static int writeTestWav (const char* path)
     if (f == NULL)
         return 1;
     const uint32_t frames = 3 * sampleRate, dataBytes = frames * 2 * 4;
-    fwrite ("RIFF", 1, 4, f); put32 (f, 36 + dataBytes); fwrite ("WAVE", 1, 4, f);
-    fwrite ("fmt ", 1, 4, f); put32 (f, 16); put16 (f, 3); put16 (f, 2); put32 (f, sampleRate);
-    put32 (f, sampleRate * 8); put16 (f, 8); put16 (f, 32);
-    fwrite ("data", 1, 4, f); put32 (f, dataBytes);
+    fwrite ("RIFF", 1, 4, f);
+    put32 (f, 36 + dataBytes);
+    fwrite ("WAVE", 1, 4, f);
+    fwrite ("fmt ", 1, 4, f);
+    put32 (f, 16);
+    put16 (f, 3);
+    put16 (f, 2);
+    put32 (f, sampleRate);
+    put32 (f, sampleRate * 8);
+    put16 (f, 8);
+    put16 (f, 32);
+    fwrite ("data", 1, 4, f);
+    put32 (f, dataBytes);
     uint32_t noise = 12345u;
     for (uint32_t i = 0; i < frames; ++i)
     {
         float frame[2];
-        testSignal ((long) i, &noise, &frame[0], &frame[1]);
+        testSignal ((long)i, &noise, &frame[0], &frame[1]);
         fwrite (frame, 4, 2, f);
     }
     return fclose (f) == 0 ? 0 : 1;
@@ -116,15 +138,15 @@ static int printWavStats (const char* path)
             memcpy (&format, fmt, 2);
             memcpy (&channels, fmt + 2, 2);
             memcpy (&bits, fmt + 14, 2);
-            fseek (f, (long) (size - 16 + (size & 1)), SEEK_CUR);
+            fseek (f, (long)(size - 16 + (size & 1)), SEEK_CUR);
         }
         else if (memcmp (id, "data", 4) == 0)
         {
             const int isFloat = (format == 3 || format == 0xFFFE) && bits == 32;
-            if (channels != 2 || ! (isFloat || bits == 16))
+            if (channels != 2 || !(isFloat || bits == 16))
                 return 1;
             const uint32_t frames = size / (channels * (bits / 8u));
-            double sums[2] = { 0.0, 0.0 };
+            double sums[2] = {0.0, 0.0};
             int finite = 1;
             for (uint32_t i = 0; i < frames * 2; ++i)
             {
@@ -143,7 +165,7 @@ static int printWavStats (const char* path)
                         return 1;
                     y = v / 32768.0;
                 }
-                if (! isfinite (y))
+                if (!isfinite (y))
                     finite = 0;
                 sums[i % 2] += y * y;
             }
@@ -153,14 +175,14 @@ static int printWavStats (const char* path)
             return 0;
         }
         else
-            fseek (f, (long) (size + (size & 1)), SEEK_CUR);
+            fseek (f, (long)(size + (size & 1)), SEEK_CUR);
     }
     return 1;
 }
 
 static void sleepMs (int ms)
 {
-    struct timespec t = { ms / 1000, (long) (ms % 1000) * 1000000L };
+    struct timespec t = {ms / 1000, (long)(ms % 1000) * 1000000L};
     nanosleep (&t, NULL);
 }
 
@@ -177,7 +199,8 @@ int main (int argc, char** argv)
     if (argc == 3 && strcmp (argv[1], "--wav-stats") == 0)
         return printWavStats (argv[2]);
     if (argc < 2)
-        return fail ("usage: lv2_render_host URI [--preset URI] [--set PARAM_URI VALUE]... [--program-change N] [--channel C]");
+        return fail ("usage: lv2_render_host URI [--preset URI] [--set PARAM_URI VALUE]... [--program-change "
+                     "N] [--channel C]");
 
     const char* pluginUri = argv[1];
     const char* presetUri = NULL;
@@ -192,7 +215,7 @@ int main (int argc, char** argv)
         else if (strcmp (argv[i], "--set") == 0 && i + 2 < argc && numSets < maxSets)
         {
             setUris[numSets] = argv[++i];
-            setValues[numSets++] = (float) atof (argv[++i]);
+            setValues[numSets++] = (float)atof (argv[++i]);
         }
         else if (strcmp (argv[i], "--program-change") == 0 && i + 1 < argc)
             programChange = atoi (argv[++i]);
@@ -211,22 +234,26 @@ int main (int argc, char** argv)
     if (plugin == NULL)
         return fail ("plug-in not found on LV2_PATH");
 
-    LV2_URID_Map map = { NULL, mapUri };
-    LV2_URID_Unmap unmap = { NULL, unmapUri };
+    LV2_URID_Map map = {NULL, mapUri};
+    LV2_URID_Unmap unmap = {NULL, unmapUri};
     const int32_t minBlock = 1, maxBlock = blockSize, sequenceSize = atomCapacity;
-    const float rate = (float) sampleRate;
+    const float rate = (float)sampleRate;
     const LV2_Options_Option options[] = {
-        { LV2_OPTIONS_INSTANCE, 0, mapUri (NULL, LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), mapUri (NULL, LV2_ATOM__Int), &minBlock },
-        { LV2_OPTIONS_INSTANCE, 0, mapUri (NULL, LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), mapUri (NULL, LV2_ATOM__Int), &maxBlock },
-        { LV2_OPTIONS_INSTANCE, 0, mapUri (NULL, LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), mapUri (NULL, LV2_ATOM__Int), &sequenceSize },
-        { LV2_OPTIONS_INSTANCE, 0, mapUri (NULL, "http://lv2plug.in/ns/ext/parameters#sampleRate"), sizeof (float), mapUri (NULL, LV2_ATOM__Float), &rate },
-        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, NULL },
+        {LV2_OPTIONS_INSTANCE, 0, mapUri (NULL, LV2_BUF_SIZE__minBlockLength), sizeof (int32_t),
+         mapUri (NULL, LV2_ATOM__Int), &minBlock},
+        {LV2_OPTIONS_INSTANCE, 0, mapUri (NULL, LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t),
+         mapUri (NULL, LV2_ATOM__Int), &maxBlock},
+        {LV2_OPTIONS_INSTANCE, 0, mapUri (NULL, LV2_BUF_SIZE__sequenceSize), sizeof (int32_t),
+         mapUri (NULL, LV2_ATOM__Int), &sequenceSize},
+        {LV2_OPTIONS_INSTANCE, 0, mapUri (NULL, "http://lv2plug.in/ns/ext/parameters#sampleRate"),
+         sizeof (float), mapUri (NULL, LV2_ATOM__Float), &rate},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, NULL},
     };
-    LV2_Feature mapFeature = { LV2_URID__map, &map };
-    LV2_Feature unmapFeature = { LV2_URID__unmap, &unmap };
-    LV2_Feature optionsFeature = { LV2_OPTIONS__options, (void*) options };
-    LV2_Feature boundedFeature = { LV2_BUF_SIZE__boundedBlockLength, NULL };
-    const LV2_Feature* features[] = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, NULL };
+    LV2_Feature mapFeature = {LV2_URID__map, &map};
+    LV2_Feature unmapFeature = {LV2_URID__unmap, &unmap};
+    LV2_Feature optionsFeature = {LV2_OPTIONS__options, (void*)options};
+    LV2_Feature boundedFeature = {LV2_BUF_SIZE__boundedBlockLength, NULL};
+    const LV2_Feature* features[] = {&mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, NULL};
 
     LilvInstance* instance = lilv_plugin_instantiate (plugin, sampleRate, features);
     if (instance == NULL)
@@ -254,7 +281,7 @@ int main (int argc, char** argv)
         {
             if (isInput && numAudioIn < 2)
                 lilv_instance_connect_port (instance, p, audioIn[numAudioIn++]);
-            else if (! isInput && numAudioOut < 2)
+            else if (!isInput && numAudioOut < 2)
                 lilv_instance_connect_port (instance, p, audioOut[numAudioOut++]);
             else
                 return fail ("more than two audio ports each way");
@@ -305,8 +332,8 @@ int main (int argc, char** argv)
 
     /* Runs one block; the first block of the settling phase carries the messages. */
     const double totalSeconds = 3.0;
-    const int settleBlocks = 40, renderBlocks = (int) (totalSeconds * sampleRate / blockSize);
-    double sumSquares[2] = { 0.0, 0.0 }, sumAbsDiff = 0.0;
+    const int settleBlocks = 40, renderBlocks = (int)(totalSeconds * sampleRate / blockSize);
+    double sumSquares[2] = {0.0, 0.0}, sumAbsDiff = 0.0;
     int finite = 1;
     uint32_t noise = 12345u;
 
@@ -335,7 +362,7 @@ int main (int argc, char** argv)
            player would send it after setting the plug-in up. */
         if (block == 4 && programChange >= 0)
         {
-            const uint8_t message[2] = { (uint8_t) (0xC0 | ((channel - 1) & 0x0F)), (uint8_t) programChange };
+            const uint8_t message[2] = {(uint8_t)(0xC0 | ((channel - 1) & 0x0F)), (uint8_t)programChange};
             lv2_atom_forge_frame_time (&forge, 7);
             lv2_atom_forge_atom (&forge, sizeof message, midiEvent);
             lv2_atom_forge_write (&forge, message, sizeof message);
@@ -350,7 +377,7 @@ int main (int argc, char** argv)
 
         /* Silence while settling, then the test signal. */
         for (int i = 0; i < blockSize; ++i)
-            testSignal ((long) (block - settleBlocks) * blockSize + i, &noise, &audioIn[0][i], &audioIn[1][i]);
+            testSignal ((long)(block - settleBlocks) * blockSize + i, &noise, &audioIn[0][i], &audioIn[1][i]);
 
         lilv_instance_run (instance, blockSize);
 
@@ -360,10 +387,10 @@ int main (int argc, char** argv)
                 for (int c = 0; c < 2; ++c)
                 {
                     const float y = audioOut[c][i];
-                    if (! isfinite (y))
+                    if (!isfinite (y))
                         finite = 0;
-                    sumSquares[c] += (double) y * y;
-                    sumAbsDiff += fabs ((double) y - (double) audioIn[c][i]);
+                    sumSquares[c] += (double)y * y;
+                    sumAbsDiff += fabs ((double)y - (double)audioIn[c][i]);
                 }
         }
         else
@@ -373,7 +400,7 @@ int main (int argc, char** argv)
         }
     }
 
-    const double frames = (double) renderBlocks * blockSize;
+    const double frames = (double)renderBlocks * blockSize;
     printf ("finite=%d rmsL=%.9g rmsR=%.9g diff=%.9g\n", finite, sqrt (sumSquares[0] / frames),
             sqrt (sumSquares[1] / frames), sumAbsDiff / frames);
 

@@ -28,7 +28,7 @@ TEST (CompleteState, HostAndPresetFormsCarryTheirProperties)
     const auto preset = p.createCompleteState (false);
 
     EXPECT_EQ (host.getType().toString(), "PARAMETERS");
-    EXPECT_EQ ((int) host.getProperty ("midiPcChannel"), 7);
+    EXPECT_EQ ((int)host.getProperty ("midiPcChannel"), 7);
     EXPECT_TRUE (host.hasProperty ("presetBaselineSignature"));
     EXPECT_TRUE (host.getChildWithProperty ("id", "directMidiEnabled").isValid());
 
@@ -62,7 +62,8 @@ TEST (CompleteState, SlotAndChannelAreClampedOnRestore)
         juce::var slot, channel;
         int expectedSlot, expectedChannel;
     };
-    const Case cases[] = {{200, 99, 127, 16}, {-5, -3, 0, 0}, {{}, {}, 0, 0}, {12, 3, 12, 3}, {"abc", "x", 0, 0}};
+    const Case cases[] = {
+        {200, 99, 127, 16}, {-5, -3, 0, 0}, {{}, {}, 0, 0}, {12, 3, 12, 3}, {"abc", "x", 0, 0}};
 
     for (const auto& c : cases)
     {
@@ -70,9 +71,9 @@ TEST (CompleteState, SlotAndChannelAreClampedOnRestore)
         auto state = p.createCompleteState (true);
         state.removeProperty ("selectedPresetIndex", nullptr);
         state.removeProperty ("midiPcChannel", nullptr);
-        if (! c.slot.isVoid())
+        if (!c.slot.isVoid())
             state.setProperty ("selectedPresetIndex", c.slot, nullptr);
-        if (! c.channel.isVoid())
+        if (!c.channel.isVoid())
             state.setProperty ("midiPcChannel", c.channel, nullptr);
 
         ASSERT_TRUE (p.restoreCompleteState (state, true));
@@ -90,7 +91,7 @@ TEST (CompleteState, MissingTopologyTakesTheFactoryTopologyOfTheSlot)
         state.removeChild (state.getChildWithName ("TOPOLOGY"), nullptr);
         state.setProperty ("selectedPresetIndex", slot, nullptr);
         ASSERT_TRUE (p.restoreCompleteState (state, true));
-        EXPECT_TRUE (p.getTopology() == OstrelDelayPresets::presetTopologies()[(size_t) slot]) << slot;
+        EXPECT_TRUE (p.getTopology() == OstrelDelayPresets::presetTopologies()[(size_t)slot]) << slot;
     }
 }
 
@@ -125,11 +126,12 @@ TEST (CompleteState, LegacyAndPresetRulesForDirectMidi)
         auto state = p.createCompleteState (true);
         state.removeChild (state.getChildWithProperty ("id", "directMidiEnabled"), nullptr);
         if (c.paramChildValue >= 0)
-            state.appendChild (juce::ValueTree ("PARAM", {{"id", "directMidiEnabled"}, {"value", c.paramChildValue}}),
-                               nullptr);
-        if (! c.legacyMidiPcEnabled.isVoid())
+            state.appendChild (
+                juce::ValueTree ("PARAM", {{"id", "directMidiEnabled"}, {"value", c.paramChildValue}}),
+                nullptr);
+        if (!c.legacyMidiPcEnabled.isVoid())
             state.setProperty ("midiPcEnabled", c.legacyMidiPcEnabled, nullptr);
-        if (! c.fromHost)
+        if (!c.fromHost)
             state.removeProperty ("midiPcChannel", nullptr);
 
         ASSERT_TRUE (p.restoreCompleteState (state, c.fromHost));
@@ -151,7 +153,7 @@ TEST (CompleteState, ModifiedStatusTravelsWithTheHostState)
     source.getStateInformation (data);
 
     OstrelDelayAudioProcessor restored;
-    restored.setStateInformation (data.getData(), (int) data.getSize());
+    restored.setStateInformation (data.getData(), (int)data.getSize());
     EXPECT_TRUE (restored.isSoundModified());
     EXPECT_EQ (restored.calculateCurrentSoundSignature(), source.calculateCurrentSoundSignature());
     EXPECT_FLOAT_EQ (getParameter (restored, "line3Time"), 333.0f);
@@ -188,9 +190,10 @@ TEST (CompleteState, RejectedHostDataLeavesTheProcessorUntouched)
     juce::MemoryBlock garbage (4096);
     random.fillBitsRandomly (garbage.getData(), garbage.getSize());
 
-    for (const juce::MemoryBlock* data : std::initializer_list<const juce::MemoryBlock*>{&lowerCaseData, &otherRootData, &truncated, &garbage})
+    for (const juce::MemoryBlock* data : std::initializer_list<const juce::MemoryBlock*>{
+             &lowerCaseData, &otherRootData, &truncated, &garbage})
     {
-        p.setStateInformation (data->getData(), (int) data->getSize());
+        p.setStateInformation (data->getData(), (int)data->getSize());
         EXPECT_EQ (p.createCompleteState (true).toXmlString(), before);
     }
     p.setStateInformation (nullptr, 0);
@@ -210,7 +213,7 @@ TEST (CompleteState, TwoInstancesWithTheSameStateSoundTheSame)
 
     juce::MemoryBlock data;
     a.getStateInformation (data);
-    b.setStateInformation (data.getData(), (int) data.getSize());
+    b.setStateInformation (data.getData(), (int)data.getSize());
 
     for (auto* p : {&a, &b})
         p->prepareToPlay (48000.0, 256);

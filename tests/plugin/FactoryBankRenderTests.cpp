@@ -23,23 +23,23 @@ float rms (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>* mi
             const double d = a.getSample (c, i) - (minus != nullptr ? minus->getSample (c, i) : 0.0f);
             sum += d * d;
         }
-    return (float) std::sqrt (sum / (a.getNumChannels() * a.getNumSamples()));
+    return (float)std::sqrt (sum / (a.getNumChannels() * a.getNumSamples()));
 }
 } // namespace
 
 TEST (FactoryBankRender, EverySlotLoadsPlaysSafelyAndIsAudible)
 {
     // Two seconds of noise peaking at -12 dBFS, then silence so tails can ring out.
-    auto input = noise (2, (int) sampleRate * 3, 77);
+    auto input = noise (2, (int)sampleRate * 3, 77);
     for (int c = 0; c < 2; ++c)
     {
         input.applyGain (c, 0, input.getNumSamples(), minusTwelveDbPeak / 0.25f);
-        input.clear (c, (int) sampleRate * 2, (int) sampleRate);
+        input.clear (c, (int)sampleRate * 2, (int)sampleRate);
     }
 
     for (int slot = 0; slot < OstrelDelayPresets::numSlots; ++slot)
     {
-        SCOPED_TRACE ("slot " + juce::String (slot) + " " + OstrelDelayPresets::presets()[(size_t) slot].name);
+        SCOPED_TRACE ("slot " + juce::String (slot) + " " + OstrelDelayPresets::presets()[(size_t)slot].name);
         OstrelDelayAudioProcessor p;
         ASSERT_TRUE (p.loadPresetSlot (slot));
         EXPECT_EQ (p.getCurrentProgram(), slot);
@@ -64,7 +64,7 @@ TEST (FactoryBankRender, EverySlotLoadsPlaysSafelyAndIsAudible)
         dry.prepareToPlay (sampleRate, 512);
         const auto direct = render (dry, input);
 
-        const auto& preset = OstrelDelayPresets::presets()[(size_t) slot];
+        const auto& preset = OstrelDelayPresets::presets()[(size_t)slot];
         const bool anyLineOn = std::any_of (preset.lines.begin(), preset.lines.end(),
                                             [] (const PresetLine& l) { return l.enabled; });
         const float wet = rms (out, &direct);

@@ -28,7 +28,8 @@ class CommaDecimalLocale
         for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8", "fr_FR",
                                  "nl_NL.UTF-8", "ru_RU.UTF-8"})
         {
-            if (std::setlocale (LC_ALL, name) != nullptr && std::string (std::localeconv()->decimal_point) == ",")
+            if (std::setlocale (LC_ALL, name) != nullptr &&
+                std::string (std::localeconv()->decimal_point) == ",")
             {
                 active = name;
                 return;
@@ -53,10 +54,11 @@ bool hasCommaDecimal (const juce::XmlElement& xml)
     {
         const auto value = xml.getAttributeValue (i);
         for (int c = 1; c + 1 < value.length(); ++c)
-            if (value[c] == ',' && juce::CharacterFunctions::isDigit (value[c - 1])
-                && juce::CharacterFunctions::isDigit (value[c + 1]))
+            if (value[c] == ',' && juce::CharacterFunctions::isDigit (value[c - 1]) &&
+                juce::CharacterFunctions::isDigit (value[c + 1]))
             {
-                ADD_FAILURE() << xml.getTagName() << " " << xml.getAttributeName (i) << "=\"" << value << "\"";
+                ADD_FAILURE() << xml.getTagName() << " " << xml.getAttributeName (i) << "=\"" << value
+                              << "\"";
                 return true;
             }
     }
@@ -69,8 +71,8 @@ bool hasCommaDecimal (const juce::XmlElement& xml)
 bool hasDotDecimal (const juce::String& text)
 {
     for (int c = 1; c + 1 < text.length(); ++c)
-        if (text[c] == '.' && juce::CharacterFunctions::isDigit (text[c - 1])
-            && juce::CharacterFunctions::isDigit (text[c + 1]))
+        if (text[c] == '.' && juce::CharacterFunctions::isDigit (text[c - 1]) &&
+            juce::CharacterFunctions::isDigit (text[c + 1]))
             return true;
     return false;
 }
@@ -88,23 +90,27 @@ TEST (Locale, StateAndPresetFilesKeepDotDecimalsUnderACommaLocale)
 
     CommaDecimalLocale locale;
     if (locale.active.empty())
-        GTEST_SKIP() << "no comma-decimal locale is installed (Debian: locales, then localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+        GTEST_SKIP() << "no comma-decimal locale is installed (Debian: locales, then localedef -i de_DE -f "
+                        "UTF-8 de_DE.UTF-8)";
 
     // Processing runs on its own thread meanwhile, as in a host.
     std::atomic<bool> running{true};
-    std::thread audio ([&] {
-        auto input = noise (2, 256);
-        juce::MidiBuffer midi;
-        while (running.load())
+    std::thread audio (
+        [&]
         {
-            auto block = input;
-            processor.processBlock (block, midi);
-        }
-    });
+            auto input = noise (2, 256);
+            juce::MidiBuffer midi;
+            while (running.load())
+            {
+                auto block = input;
+                processor.processBlock (block, midi);
+            }
+        });
 
     juce::MemoryBlock stateData;
     processor.getStateInformation (stateData);
-    const auto stateXml = juce::AudioProcessor::getXmlFromBinary (stateData.getData(), (int) stateData.getSize());
+    const auto stateXml =
+        juce::AudioProcessor::getXmlFromBinary (stateData.getData(), (int)stateData.getSize());
 
     auto form = processor.createCompleteState (false);
     form.setProperty ("selectedPresetIndex", 12, nullptr);
@@ -127,7 +133,7 @@ TEST (Locale, StateAndPresetFilesKeepDotDecimalsUnderACommaLocale)
 
     // And the state reads back to the same values while the locale is still active.
     OstrelDelayAudioProcessor restored;
-    restored.setStateInformation (stateData.getData(), (int) stateData.getSize());
+    restored.setStateInformation (stateData.getData(), (int)stateData.getSize());
     EXPECT_NEAR (getParameter (restored, "mix"), mix, 1.0e-4f);
     EXPECT_NEAR (getParameter (restored, "outputGain"), outputGain, 1.0e-4f);
 }

@@ -30,10 +30,12 @@ TEST (Lv2Program, AProgramSetFromTheHostThreadIsLoadedBeforeTheCallReturns)
 
     const auto before = p->calculateCurrentSoundSignature();
     int programAfterCall = -1;
-    std::thread hostThread ([&] {
-        p->setCurrentProgram (43);
-        programAfterCall = p->getCurrentProgram();
-    });
+    std::thread hostThread (
+        [&]
+        {
+            p->setCurrentProgram (43);
+            programAfterCall = p->getCurrentProgram();
+        });
     hostThread.join();
 
     EXPECT_EQ (programAfterCall, 43);
@@ -48,10 +50,12 @@ TEST (Lv2Program, OtherWrappersStillServeTheRequestLater)
     p->prepareToPlay (48000.0, 256);
 
     int programAfterCall = -1;
-    std::thread hostThread ([&] {
-        p->setCurrentProgram (43);
-        programAfterCall = p->getCurrentProgram();
-    });
+    std::thread hostThread (
+        [&]
+        {
+            p->setCurrentProgram (43);
+            programAfterCall = p->getCurrentProgram();
+        });
     hostThread.join();
     EXPECT_EQ (programAfterCall, 0);
 

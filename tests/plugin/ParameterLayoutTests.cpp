@@ -39,8 +39,8 @@ std::vector<Expected> expectedLayout()
 
     // Time, Feedback, Level, Pan, ModRate, ModDepth per line, as a musician reads the table.
     const float lineDefaults[8][6] = {
-        {22, 0, 60, -70, 0.18f, 3}, {29, 0, 60, 70, 0.23f, 3},    {41, 5, 45, -45, 0.31f, 4},
-        {53, 5, 45, 45, 0.27f, 4},  {82, 10, 35, -25, 0.16f, 5},  {107, 10, 35, 25, 0.21f, 5},
+        {22, 0, 60, -70, 0.18f, 3},    {29, 0, 60, 70, 0.23f, 3},    {41, 5, 45, -45, 0.31f, 4},
+        {53, 5, 45, 45, 0.27f, 4},     {82, 10, 35, -25, 0.16f, 5},  {107, 10, 35, 25, 0.21f, 5},
         {241, 18, 25, -100, 0.11f, 6}, {327, 18, 25, 100, 0.13f, 6},
     };
 
@@ -53,12 +53,22 @@ std::vector<Expected> expectedLayout()
         rows.push_back ({id + "Level", name + "Level", Kind::Float, 0, 100, 0.01f, 1, d[2], "%", {}});
         rows.push_back ({id + "Pan", name + "Pan", Kind::Float, -100, 100, 0.01f, 1, d[3], "%", {}});
         rows.push_back ({id + "Feedback", name + "Feedback", Kind::Float, 0, 95, 0.01f, 1, d[1], "%", {}});
-        rows.push_back ({id + "ModRate", name + "Mod Rate", Kind::Float, 0.01f, 10, 0.001f, 0.35f, d[4], "Hz", {}});
+        rows.push_back (
+            {id + "ModRate", name + "Mod Rate", Kind::Float, 0.01f, 10, 0.001f, 0.35f, d[4], "Hz", {}});
         rows.push_back ({id + "ModDepth", name + "Mod Depth", Kind::Float, 0, 50, 0.01f, 1, d[5], "ms", {}});
         rows.push_back ({id + "LowCut", name + "Low Cut", Kind::Float, 0, 10, 0.01f, 1, 0, "", {}});
         rows.push_back ({id + "HighCut", name + "High Cut", Kind::Float, 0, 10, 0.01f, 1, 0, "", {}});
-        rows.push_back ({id + "Phase", name + "Phase", Kind::Choice, 0, 1, 1, 1, 0, "", {"Normal", "Reverse"}});
-        rows.push_back ({id + "Wave", name + "Wave", Kind::Choice, 0, 3, 1, 1, 0, "",
+        rows.push_back (
+            {id + "Phase", name + "Phase", Kind::Choice, 0, 1, 1, 1, 0, "", {"Normal", "Reverse"}});
+        rows.push_back ({id + "Wave",
+                         name + "Wave",
+                         Kind::Choice,
+                         0,
+                         3,
+                         1,
+                         1,
+                         0,
+                         "",
                          {"Sine", "Triangle", "Saw Up", "Saw Down"}});
         rows.push_back ({id + "Tap", name + "Tap", Kind::Float, 0, 100, 0.01f, 1, 100, "%", {}});
     }
@@ -77,11 +87,11 @@ TEST (ParameterLayout, EveryParameterMatchesItsTableRowInHostOrder)
     const auto& params = holder.getParameters();
     const auto expected = expectedLayout();
     ASSERT_EQ (params.size(), 107);
-    ASSERT_EQ ((int) expected.size(), 107);
+    ASSERT_EQ ((int)expected.size(), 107);
 
     for (int i = 0; i < params.size(); ++i)
     {
-        const auto& e = expected[(size_t) i];
+        const auto& e = expected[(size_t)i];
         SCOPED_TRACE (e.id.toStdString());
         auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
         ASSERT_NE (p, nullptr);
@@ -97,19 +107,19 @@ TEST (ParameterLayout, EveryParameterMatchesItsTableRowInHostOrder)
 
         switch (e.kind)
         {
-            case Kind::Float:
-                ASSERT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr);
-                EXPECT_FLOAT_EQ (range.interval, e.step);
-                EXPECT_FLOAT_EQ (range.skew, e.skew);
-                break;
-            case Kind::Switch:
-                EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr);
-                break;
-            case Kind::Choice:
-                auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p);
-                ASSERT_NE (choice, nullptr);
-                EXPECT_EQ (choice->choices, e.choices);
-                break;
+        case Kind::Float:
+            ASSERT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr);
+            EXPECT_FLOAT_EQ (range.interval, e.step);
+            EXPECT_FLOAT_EQ (range.skew, e.skew);
+            break;
+        case Kind::Switch:
+            EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr);
+            break;
+        case Kind::Choice:
+            auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p);
+            ASSERT_NE (choice, nullptr);
+            EXPECT_EQ (choice->choices, e.choices);
+            break;
         }
     }
 }

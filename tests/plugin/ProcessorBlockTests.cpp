@@ -13,7 +13,7 @@ TEST (ProcessorBlocks, BlocksLargerThanPreparedAndNonFiniteInputPlaySafely)
     juce::MidiBuffer midi;
     for (const int size : {64, 1024, 8192, 1, 3000})
     {
-        auto buffer = noise (2, size, (juce::uint32) size);
+        auto buffer = noise (2, size, (juce::uint32)size);
         if (size == 3000)
         {
             buffer.setSample (0, 10, std::numeric_limits<float>::quiet_NaN());
@@ -22,7 +22,8 @@ TEST (ProcessorBlocks, BlocksLargerThanPreparedAndNonFiniteInputPlaySafely)
         p.processBlock (buffer, midi);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < size; ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)) && std::abs (buffer.getSample (c, i)) <= 2.5f)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (c, i)) &&
+                             std::abs (buffer.getSample (c, i)) <= 2.5f)
                     << size << " " << c << ":" << i;
     }
 

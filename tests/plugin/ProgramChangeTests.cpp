@@ -10,12 +10,13 @@ namespace
 {
 void processOnAudioThread (OstrelDelayAudioProcessor& p, juce::MidiBuffer midi, int samples = 64)
 {
-    onAudioThread ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, samples);
-        buffer.clear();
-        p.processBlock (buffer, midi);
-    });
+    onAudioThread (
+        [&]
+        {
+            juce::AudioBuffer<float> buffer (2, samples);
+            buffer.clear();
+            p.processBlock (buffer, midi);
+        });
 }
 } // namespace
 
@@ -39,7 +40,8 @@ TEST (ProgramChange, AudioThreadReportsAndRequests)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.directMidi ? "on" : "off") + " filter " + juce::String (c.channelFilter));
+        SCOPED_TRACE (juce::String (c.directMidi ? "on" : "off") + " filter " +
+                      juce::String (c.channelFilter));
         OstrelDelayAudioProcessor p;
         p.prepareToPlay (48000.0, 64);
         setParameter (p, "directMidiEnabled", c.directMidi ? 1.0f : 0.0f);
@@ -59,8 +61,8 @@ TEST (ProgramChange, AudioThreadReportsAndRequests)
         {
             const auto applied = p.getMidiPcReport();
             EXPECT_EQ (applied.code, ProgramChangeReport::slotApplied);
-            EXPECT_EQ (applied.program, (uint32_t) c.program);
-            EXPECT_EQ (applied.channel, (uint32_t) c.messageChannel);
+            EXPECT_EQ (applied.program, (uint32_t)c.program);
+            EXPECT_EQ (applied.channel, (uint32_t)c.messageChannel);
             EXPECT_EQ (applied.sequence, before + 2);
         }
         else
@@ -187,37 +189,38 @@ TEST (AudioThread, ProcessingNeverAllocates)
 
     std::array<juce::RangedAudioParameter*, 8> times{};
     for (int line = 0; line < 8; ++line)
-        times[(size_t) line] = p.getParameterTree().getParameter ("line" + juce::String (line + 1) + "Time");
+        times[(size_t)line] = p.getParameterTree().getParameter ("line" + juce::String (line + 1) + "Time");
 
     size_t allocations = 0;
-    onAudioThread ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        // Reserve MIDI storage up front, as a host does, so only the plug-in is measured.
-        midi.ensureSize (1024);
-        juce::Random random (7);
-        AllocationCounter::Scope scope;
-        for (int block = 0; block < 200; ++block)
+    onAudioThread (
+        [&]
         {
-            for (int c = 0; c < buffer.getNumChannels(); ++c)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    buffer.setSample (c, i, random.nextFloat() - 0.5f);
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            // Reserve MIDI storage up front, as a host does, so only the plug-in is measured.
+            midi.ensureSize (1024);
+            juce::Random random (7);
+            AllocationCounter::Scope scope;
+            for (int block = 0; block < 200; ++block)
+            {
+                for (int c = 0; c < buffer.getNumChannels(); ++c)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        buffer.setSample (c, i, random.nextFloat() - 0.5f);
 
-            midi.clear();
-            if (block % 10 == 3)
-                midi.addEvent (juce::MidiMessage::programChange (1, block % 128), block % 512);
+                midi.clear();
+                if (block % 10 == 3)
+                    midi.addEvent (juce::MidiMessage::programChange (1, block % 128), block % 512);
 
-            // Automation and topology changes between blocks, as a host delivers them.
-            times[(size_t) (block % 8)]->setValueNotifyingHost (random.nextFloat());
-            auto topology = p.getTopology();
-            topology.lines[(size_t) (block % 8)].input = (block % 3) - 1;
-            topology.lines[(size_t) (block % 8)].groupStart = block % 5 == 0 ? -1 : 0;
-            p.setTopology (topology);
+                // Automation and topology changes between blocks, as a host delivers them.
+                times[(size_t)(block % 8)]->setValueNotifyingHost (random.nextFloat());
+                auto topology = p.getTopology();
+                topology.lines[(size_t)(block % 8)].input = (block % 3) - 1;
+                topology.lines[(size_t)(block % 8)].groupStart = block % 5 == 0 ? -1 : 0;
+                p.setTopology (topology);
 
-            p.processBlock (buffer, midi);
-        }
-        allocations = scope.allocations();
-    });
+                p.processBlock (buffer, midi);
+            }
+            allocations = scope.allocations();
+        });
     EXPECT_EQ (allocations, 0u);
 }

@@ -13,7 +13,10 @@ juce::MemoryBlock bytes (std::initializer_list<int> values)
     return block;
 }
 
-juce::MemoryBlock text (const char* s) { return juce::MemoryBlock (s, std::strlen (s)); }
+juce::MemoryBlock text (const char* s)
+{
+    return juce::MemoryBlock (s, std::strlen (s));
+}
 } // namespace
 
 TEST (XmlReading, MalformedUtf8NeverReachesTheParser)
@@ -40,7 +43,8 @@ TEST (XmlReading, MalformedUtf8NeverReachesTheParser)
         {"stray continuation byte", text ("<A n=\"\x80\"/>"), nullptr},
         {"empty", juce::MemoryBlock(), nullptr},
         {"declaration then element", text ("<?xml version=\"1.0\"?>\n<A/>"), "A"},
-        {"a fuzzer's find: an instruction followed by text in an element", text ("<A>t<?x?>more</A>"), nullptr},
+        {"a fuzzer's find: an instruction followed by text in an element", text ("<A>t<?x?>more</A>"),
+         nullptr},
         {"instruction before text, no declaration", text ("<A><?x?>more</A>"), nullptr},
     };
 
@@ -67,12 +71,14 @@ TEST (XmlReading, HostStateWithMalformedTextIsIgnored)
     const juce::uint32 magic = 0x21324356, length = 5;
     framed.append (&magic, 4);
     framed.append (&length, 4);
-    framed.append ("\xbc" "1\xcc\0\xcd", 5);
-    p.setStateInformation (framed.getData(), (int) framed.getSize());
+    framed.append ("\xbc"
+                   "1\xcc\0\xcd",
+                   5);
+    p.setStateInformation (framed.getData(), (int)framed.getSize());
     EXPECT_EQ (p.createCompleteState (true).toXmlString(), before);
 
     // A good frame still restores.
     juce::MemoryBlock good;
     p.getStateInformation (good);
-    EXPECT_NE (XmlReading::parseHostBinary (good.getData(), (int) good.getSize()), nullptr);
+    EXPECT_NE (XmlReading::parseHostBinary (good.getData(), (int)good.getSize()), nullptr);
 }

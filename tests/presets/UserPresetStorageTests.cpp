@@ -362,7 +362,7 @@ TEST_F (UserPresetStorage, SaveOfAnAllIllegalNameIsUntitled)
 TEST_F (UserPresetStorage, SaveOfABlankNameIsUntitledInNameAndFile)
 {
     ASSERT_TRUE (savePresetToSlot (3, "  ", makePresetForm (3)));
-    EXPECT_EQ (namesInFolder(), juce::StringArray ({ "003 - Untitled.ostreldelaypreset" }));
+    EXPECT_EQ (namesInFolder(), juce::StringArray ({"003 - Untitled.ostreldelaypreset"}));
 
     juce::ValueTree loaded;
     ASSERT_TRUE (loadPresetSlot (3, loaded));

@@ -85,7 +85,7 @@ inline Globals toReference (const GlobalParameters& g)
 
 class Engine
 {
-public:
+  public:
     Engine();
     void prepare (double sampleRate);
     void reset();
@@ -94,7 +94,7 @@ public:
     // Same channel rules as the product engine.
     void process (float* const* channels, int numChannels, int totalInputs, int totalOutputs, int numSamples);
 
-private:
+  private:
     void processFrame (float x, float& outL, float& outR);
     float lineStep (int index, float x, float T, float F, float D, const float* syncedPhase, float& left,
                     float& right);

@@ -12,7 +12,7 @@ thread_local bool abortOnAllocation = false;
 
 void countAllocation()
 {
-    if (! armed)
+    if (!armed)
         return;
     ++count;
     if (abortOnAllocation)
@@ -41,17 +41,23 @@ void* allocateAligned (std::size_t size, std::size_t alignment)
 // replaced and nothing counted: the allocation checks run in the other builds, while the
 // ThreadSanitizer run still checks the same code's threading.
 #if defined(__has_feature)
- #if __has_feature(thread_sanitizer)
-  #define OSTREL_COUNT_ALLOCATIONS 0
- #endif
+#if __has_feature(thread_sanitizer)
+#define OSTREL_COUNT_ALLOCATIONS 0
+#endif
 #endif
 #ifndef OSTREL_COUNT_ALLOCATIONS
- #define OSTREL_COUNT_ALLOCATIONS 1
+#define OSTREL_COUNT_ALLOCATIONS 1
 #endif
 
 #if OSTREL_COUNT_ALLOCATIONS
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size)
+{
+    return allocate (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return allocate (size);
+}
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
     countAllocation();
@@ -62,16 +68,46 @@ void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
     countAllocation();
     return std::malloc (size == 0 ? 1 : size);
 }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, (std::size_t) a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void* operator new (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, (std::size_t)a);
+}
+void* operator new[] (std::size_t size, std::align_val_t a)
+{
+    return allocateAligned (size, (std::size_t)a);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
 #endif
 
 namespace AllocationCounter
@@ -82,6 +118,12 @@ Scope::Scope()
     count = 0;
     armed = true;
 }
-Scope::~Scope() { armed = false; }
-std::size_t Scope::allocations() const { return count; }
+Scope::~Scope()
+{
+    armed = false;
+}
+std::size_t Scope::allocations() const
+{
+    return count;
+}
 } // namespace AllocationCounter

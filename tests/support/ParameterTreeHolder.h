@@ -6,7 +6,7 @@
 // layout the way the framework presents it, without the plug-in's engine or presets.
 class ParameterTreeHolder : public juce::AudioProcessor
 {
-public:
+  public:
     explicit ParameterTreeHolder (juce::AudioProcessorValueTreeState::ParameterLayout layout)
         : tree (*this, nullptr, "PARAMETERS", std::move (layout))
     {

@@ -30,7 +30,7 @@ inline juce::MidiBuffer programChange (int channel, int program, int samplePosit
 inline juce::AudioBuffer<float> noise (int channels, int samples, juce::uint32 seed = 1)
 {
     juce::AudioBuffer<float> buffer (channels, samples);
-    juce::Random random ((juce::int64) seed);
+    juce::Random random ((juce::int64)seed);
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < samples; ++i)
             buffer.setSample (c, i, (random.nextFloat() * 2.0f - 1.0f) * 0.25f);

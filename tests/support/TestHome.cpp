@@ -2,7 +2,10 @@
 
 namespace TestHome
 {
-juce::File directory() { return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {})); }
+juce::File directory()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+}
 
 juce::File freshPresetFolder()
 {

@@ -34,6 +34,6 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
     std::string cleanup = "rm -rf '" + home + "'";
-    (void) std::system (cleanup.c_str());
+    (void)std::system (cleanup.c_str());
     return result;
 }

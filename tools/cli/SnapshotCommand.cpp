@@ -13,7 +13,7 @@ namespace
 bool switchOption (const Arguments& args, const juce::String& name)
 {
     const auto value = args.text (name);
-    if (! value.has_value())
+    if (!value.has_value())
         return false;
     if (*value == "on")
         return true;
@@ -34,8 +34,8 @@ int runSnapshot (const juce::StringArray& rawArgs)
     if (const auto size = args.text ("size"))
     {
         const auto parts = juce::StringArray::fromTokens (*size, "x", {});
-        if (parts.size() != 2 || ! parts[0].containsOnly ("0123456789") || ! parts[1].containsOnly ("0123456789")
-            || parts[0].isEmpty() || parts[1].isEmpty())
+        if (parts.size() != 2 || !parts[0].containsOnly ("0123456789") ||
+            !parts[1].containsOnly ("0123456789") || parts[0].isEmpty() || parts[1].isEmpty())
             fail (exitUsage, "--size takes WIDTHxHEIGHT, e.g. 1120x720");
         width = parts[0].getIntValue();
         height = parts[1].getIntValue();
@@ -56,21 +56,22 @@ int runSnapshot (const juce::StringArray& rawArgs)
     options.showDirectMidi = switchOption (args, "direct-midi");
 
     const auto target = fileArgument (args.positionalAt (0));
-    if (! target.getParentDirectory().isDirectory())
+    if (!target.getParentDirectory().isDirectory())
         fail (exitOutput, "the folder of " + target.getFullPathName() + " does not exist");
 
     OstrelDelayAudioProcessor processor;
-    if (! processor.loadPresetSlot (program))
+    if (!processor.loadPresetSlot (program))
         fail (exitProgramOrState, "program " + juce::String (program) + " could not be loaded");
 
     const auto image = renderEditorSnapshot (processor, options);
 
     juce::MemoryOutputStream png;
-    if (! image.isValid() || ! juce::PNGImageFormat().writeImageToStream (image, png))
+    if (!image.isValid() || !juce::PNGImageFormat().writeImageToStream (image, png))
         fail (exitOutput, "the editor picture could not be encoded");
 
     const juce::TemporaryFile temporary (target);
-    if (! temporary.getFile().replaceWithData (png.getData(), png.getDataSize()) || ! temporary.overwriteTargetFileWithTemporary())
+    if (!temporary.getFile().replaceWithData (png.getData(), png.getDataSize()) ||
+        !temporary.overwriteTargetFileWithTemporary())
         fail (exitOutput, "cannot write " + target.getFullPathName());
     return exitOk;
 }

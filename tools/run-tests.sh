@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite with CTest, then the unit and host
 # tests again under sanitizers and a bounded fuzzing run. Safe to run again.
+#
+#   bash tools/run-tests.sh           the whole suite (what .ci/run calls)
+#   bash tools/run-tests.sh --quick   format check, gcc build and the unit and host tests only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+
+quick=0
+for arg in "$@"; do
+    case "$arg" in
+        --quick) quick=1 ;;
+        *) echo "usage: bash tools/run-tests.sh [--quick]" >&2; exit 2 ;;
+    esac
+done
 
 bash tools/setup-deps.sh
 
@@ -16,6 +27,15 @@ timings=()
 stage_start=0
 begin() { echo; echo "==== $1"; stage_start=$(date +%s); }
 finish() { timings+=("$(printf '%-44s %5ds' "$1" $(($(date +%s) - stage_start)))"); }
+run_start=$(date +%s)
+print_times() {
+    echo
+    echo "==== stage times"
+    printf '%s\n' "${timings[@]}"
+    printf '%-44s %5ds\n' "total" $(($(date +%s) - run_start))
+}
+# Stage times are printed however the run ends, so a failing stage still shows where time went.
+trap print_times EXIT
 
 # Sanitizer stages print only failures and the summary, not a line per passing test.
 quiet() { grep -vE '^ +Start +[0-9]+: |Passed +[0-9.]+ sec$' || true; }
@@ -23,6 +43,11 @@ quiet() { grep -vE '^ +Start +[0-9]+: |Passed +[0-9.]+ sec$' || true; }
 # The editor tests need a display; a virtual one serves where there is none.
 run=()
 if [ -z "${DISPLAY:-}" ]; then run=(xvfb-run -a -s "-screen 0 1920x1080x24"); fi
+
+# ---- formatting: the tree stays as the repository's .clang-format writes it ------------
+begin "format check"
+bash tools/check-format.sh
+finish "format check"
 
 # ---- gcc Release: everything, the whole suite ------------------------------------------
 build=build
@@ -34,6 +59,8 @@ finish "gcc Release build"
 begin "gcc Release tests"
 "${run[@]}" ctest --test-dir "$build" --output-on-failure -j"$jobs"
 finish "gcc Release tests"
+
+if ((quick)); then exit 0; fi
 
 # ---- clang with AddressSanitizer and UndefinedBehaviorSanitizer --------------------------
 # One tree serves the fuzzers and the unit and host tests.
@@ -84,7 +111,3 @@ finish "TSan tests"
 
 # CPU and memory figures of the engine (printed, never asserted).
 "$build/bench/OstrelDelayBench"
-
-echo
-echo "==== stage times"
-printf '%s\n' "${timings[@]}"

@@ -11,7 +11,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev lv2-dev
     googletest libgtest-dev
     xvfb xauth lilv-utils liblilv-dev locales
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
 )
 
 missing=()

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "LineCount.h"
+
 // Constants and small numeric helpers shared by the delay voices and the engine.
 namespace OstrelDsp
 {
@@ -28,7 +30,6 @@ inline constexpr float maxFeedback = 0.92f; // keeps the loop stable with feedba
 inline constexpr float writeLimit = 4.0f;   // keeps a runaway loop bounded
 inline constexpr float sendGain = 0.75f;
 inline constexpr float filterOffAmount = 0.001f;
-inline constexpr int32_t numLines = 8;
 
 inline int32_t delayBufferLength (double sampleRate)
 {

@@ -15,8 +15,6 @@
 class GroupedDelayVoice
 {
   public:
-    static constexpr int32_t numLines = 8;
-
     // Allocates the shared memory for the rate; message thread.
     void prepare (double sampleRate, int32_t index);
     void reset() noexcept;

@@ -109,7 +109,7 @@ int32_t OstrelDelayEngine::getLineBufferLength() const noexcept
 }
 
 void OstrelDelayEngine::beginBlock (const GlobalParameters& globals,
-                                    const std::array<DelayLineParameters, 8>& lineParameters,
+                                    const std::array<DelayLineParameters, numLines>& lineParameters,
                                     const OstrelDelayTopology& topology)
 {
     const float targets[numGlobals] = {

@@ -26,7 +26,7 @@ class OstrelDelayEngine
 
     // Once per block, after the parameter and topology snapshot: global smoother
     // targets, the group-change check and the voice updates. Never allocates.
-    void beginBlock (const GlobalParameters& globals, const std::array<DelayLineParameters, 8>& lines,
+    void beginBlock (const GlobalParameters& globals, const std::array<DelayLineParameters, numLines>& lines,
                      const OstrelDelayTopology& topology);
 
     // Processes the block in place. channels[0..numBufferChannels) are the buffer's
@@ -42,8 +42,6 @@ class OstrelDelayEngine
     size_t getHeldMemoryBytes() const noexcept;
     // Samples in one voice's delay memory at the prepared rate.
     int32_t getLineBufferLength() const noexcept;
-
-    static constexpr int numLines = 8;
 
   private:
     enum GlobalIndex

@@ -6,8 +6,8 @@
 
 namespace
 {
-constexpr int lastLine = OstrelDelayTopology::numLines - 1;
-constexpr float maxSyncPhase = 10.0f; // one whole cycle
+constexpr int lastLine = numLines - 1;
+constexpr float maxSyncPhase = LineTopology::maxSyncPhase;
 
 bool isLine (int line)
 {
@@ -94,7 +94,9 @@ bool setSyncPhase (OstrelDelayTopology& topology, int line, float syncPhase)
 {
     if (!isLine (line) || !std::isfinite (syncPhase) || syncPhase < 0.0f || syncPhase > maxSyncPhase)
         return false;
-    topology.lines[(size_t)line].syncPhase = syncPhase;
+    // -0 passes the range check and plays as 0, but its bit pattern would enter the sound
+    // signature and mark an unchanged sound as modified; store it as +0.
+    topology.lines[(size_t)line].syncPhase = syncPhase == 0.0f ? 0.0f : syncPhase;
     return true;
 }
 } // namespace TopologyEdits

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "LineCount.h"
+
 // The eight-line topology: where each line takes its input, which group of adjacent
 // lines it belongs to, and which line its modulation follows. Not automatable; the
 // processor stores it in atomics and the engine reads one snapshot per block.
@@ -12,7 +14,10 @@ struct LineTopology
     int32_t groupStart = -1; // first line of the group, -1: no group
     int32_t groupEnd = -1;   // last line of the group, -1: no group
     int32_t sync = -1;       // -1: free-running modulation; k != own index: follow line k
-    float syncPhase = 0.0f;  // offset used with sync, 0..10 where 10 is a whole cycle
+    float syncPhase = 0.0f;  // offset used with sync, 0..maxSyncPhase
+
+    // The sync offset's scale: 10 is one whole cycle, so 10 and 0 give the same phase.
+    static constexpr float maxSyncPhase = 10.0f;
 
     bool operator== (const LineTopology& other) const
     {
@@ -24,7 +29,6 @@ struct LineTopology
 
 struct OstrelDelayTopology
 {
-    static constexpr int numLines = 8;
     std::array<LineTopology, numLines> lines{};
 
     bool operator== (const OstrelDelayTopology& other) const { return lines == other.lines; }

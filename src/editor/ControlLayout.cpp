@@ -44,7 +44,7 @@ bool isAttachedAbove (const juce::Label& label, const juce::Slider& slider)
 }
 } // namespace
 
-void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
+void OstrelDelayAudioProcessorEditor::layoutComponents()
 {
     // 1. Near-invisible hit areas over the overview rows.
     // setAlpha compares the stored 8-bit alpha itself and repaints only on a change.
@@ -155,10 +155,11 @@ void OstrelDelayAudioProcessorEditor::layoutComponents (bool)
         const auto panel = layout.overviewPanel;
         const int t = panel.getHeight() >= 285 ? 42 : 32;
         const int rowsHeight = std::max (0, panel.getHeight() - t);
-        const int q = rowsHeight / 8;
-        for (int i = 0; i < 8; ++i)
-            setBoundsIfChanged (lineButtons[(size_t)i], {panel.getX(), panel.getY() + t + i * q,
-                                                         panel.getWidth(), i == 7 ? rowsHeight - 7 * q : q});
+        const int q = rowsHeight / numLines;
+        for (int i = 0; i < numLines; ++i)
+            setBoundsIfChanged (lineButtons[(size_t)i],
+                                {panel.getX(), panel.getY() + t + i * q, panel.getWidth(),
+                                 i == numLines - 1 ? rowsHeight - (numLines - 1) * q : q});
     }
 
     // Global strip.

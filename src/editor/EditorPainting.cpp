@@ -188,8 +188,8 @@ void OstrelDelayAudioProcessorEditor::drawComparisonStrokes (juce::Graphics& g, 
     }
 }
 
-void OstrelDelayAudioProcessorEditor::paintOverviewTable (juce::Graphics& g, juce::Rectangle<int> panel,
-                                                          const std::array<FieldLinePresentation, 8>& rows)
+void OstrelDelayAudioProcessorEditor::paintOverviewTable (
+    juce::Graphics& g, juce::Rectangle<int> panel, const std::array<FieldLinePresentation, numLines>& rows)
 {
     const int x = panel.getX();
     const int y = panel.getY();
@@ -203,7 +203,7 @@ void OstrelDelayAudioProcessorEditor::paintOverviewTable (juce::Graphics& g, juc
     const int t = h >= 285 ? 42 : 32;
     const int headerHeight = std::min (h, t);
     const int rowsHeight = std::max (h - t, 0);
-    const int q = rowsHeight / 8;
+    const int q = rowsHeight / numLines;
     const auto e = columnEdges (std::max (w - 16, 0));
     const bool narrow = w < 850;
 
@@ -238,11 +238,11 @@ void OstrelDelayAudioProcessorEditor::paintOverviewTable (juce::Graphics& g, juc
     }
 
     const auto cellFont = semiBold (narrow ? 8.5f : 10.0f);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < numLines; ++i)
     {
         const auto& row = rows[(size_t)i];
         const int top = y + headerHeight + i * q;
-        const int rowHeight = i == 7 ? rowsHeight - 7 * q : q;
+        const int rowHeight = i == numLines - 1 ? rowsHeight - (numLines - 1) * q : q;
 
         if (i == selectedLine)
         {

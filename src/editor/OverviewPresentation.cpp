@@ -81,10 +81,10 @@ int litSegments (float value)
 }
 } // namespace OverviewText
 
-std::array<FieldLinePresentation, 8> buildFieldLinePresentations (const OverviewParameterSource& source,
-                                                                  const OstrelDelayTopology& topology)
+std::array<FieldLinePresentation, numLines>
+buildFieldLinePresentations (const OverviewParameterSource& source, const OstrelDelayTopology& topology)
 {
-    std::array<FieldLinePresentation, 8> rows;
+    std::array<FieldLinePresentation, numLines> rows;
     for (size_t i = 0; i < rows.size(); ++i)
     {
         const auto& values = source.lines[i];

@@ -28,7 +28,7 @@ struct FieldLinePresentation
 struct OverviewParameterSource
 {
     static constexpr int valuesPerLine = 7; // Enabled, Time, Level, Pan, Feedback, ModRate, ModDepth
-    std::array<std::array<const std::atomic<float>*, valuesPerLine>, 8> lines{};
+    std::array<std::array<const std::atomic<float>*, valuesPerLine>, numLines> lines{};
     const std::atomic<float>* inputGain = nullptr;
     const std::atomic<float>* outputGain = nullptr;
 
@@ -55,14 +55,14 @@ inline float readRawValue (const std::atomic<float>* value) noexcept
     return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
 }
 
-std::array<FieldLinePresentation, 8> buildFieldLinePresentations (const OverviewParameterSource& source,
-                                                                  const OstrelDelayTopology& topology);
+std::array<FieldLinePresentation, numLines>
+buildFieldLinePresentations (const OverviewParameterSource& source, const OstrelDelayTopology& topology);
 
 // Everything the overview draws from live data, as raw values. The editor compares it
 // between timer ticks and repaints only when something shown changed.
 struct OverviewState
 {
-    std::array<float, 8 * OverviewParameterSource::valuesPerLine + 2> values{};
+    std::array<float, numLines * OverviewParameterSource::valuesPerLine + 2> values{};
     OstrelDelayTopology topology;
     int selectedLine = -1;
 

@@ -39,7 +39,6 @@ OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAud
 
     // 2. The product mark, decoded once into each image.
     productMark = decodeProductMark();
-    productMarkSecondCopy = decodeProductMark();
 
     // 3. Per-editor look-and-feels and the tooltip window.
     tooltipLookAndFeel = std::make_unique<WarningTooltipLookAndFeel>();
@@ -181,9 +180,7 @@ void OstrelDelayAudioProcessorEditor::timerCallback()
 
 void OstrelDelayAudioProcessorEditor::updateModifiedUi()
 {
-    const bool modified =
-        processorRef.isExternalPresetLoaded() ||
-        processorRef.calculateCurrentSoundSignature() != processorRef.getPresetBaselineSignature();
+    const bool modified = processorRef.isSoundModified();
 
     const auto boxText = modified ? fieldWarmColour : textColour;
     if (presetBox.findColour (juce::ComboBox::textColourId) != boxText)

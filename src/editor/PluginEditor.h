@@ -67,7 +67,7 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     void attachSelectedLineControls();
     void detachSelectedLineControls();
     void updateSelectedLineControlsFromParameters();
-    void layoutComponents (bool unused = false);
+    void layoutComponents();
 
     // ---- selected line and preset workflows -----------------------------------------
     void selectLine (int line);
@@ -163,7 +163,7 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     // ---- painting ----------------------------------------------------------------------
     void paintHeader (juce::Graphics& g, juce::Rectangle<int> header);
     void paintOverviewTable (juce::Graphics& g, juce::Rectangle<int> panel,
-                             const std::array<FieldLinePresentation, 8>& rows);
+                             const std::array<FieldLinePresentation, numLines>& rows);
     void paintLinePanel (juce::Graphics& g, juce::Rectangle<int> panel);
     void drawSideAnchor (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& caption,
                          float value);
@@ -175,7 +175,6 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     // ---- owned members in construction order -------------------------------------------
     UiTypography::LookAndFeel typographyLookAndFeel;
     juce::Image productMark;
-    juce::Image productMarkSecondCopy;
     std::unique_ptr<WarningTooltipLookAndFeel> tooltipLookAndFeel;
     std::unique_ptr<RailLookAndFeel> railLookAndFeel;
     juce::TooltipWindow tooltipWindow{this, 700};
@@ -191,7 +190,7 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     juce::TextButton supportButton{"Support"};
     juce::Label modifiedBadge;
     std::array<SliderWithLabel, 10> globalControls;
-    std::array<juce::TextButton, 8> lineButtons;
+    std::array<juce::TextButton, numLines> lineButtons;
     juce::ToggleButton lineEnableToggle{"Enabled"};
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> lineEnableAttachment;
     std::array<SliderWithLabel, 9> lineControls;

@@ -29,7 +29,7 @@ constexpr std::array<LineParameter, 9> selectedLineParameters{
     OstrelDelayParameters::lineLowCut,  OstrelDelayParameters::lineHighCut,
     OstrelDelayParameters::lineTap};
 
-constexpr float maxSyncPhase = 10.0f;
+constexpr float maxSyncPhase = LineTopology::maxSyncPhase;
 
 void setEnabledIfChanged (juce::Component& c, bool enabled)
 {
@@ -40,7 +40,7 @@ void setEnabledIfChanged (juce::Component& c, bool enabled)
 
 void OstrelDelayAudioProcessorEditor::configureSelectedLineControls()
 {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < numLines; ++i)
     {
         auto& button = lineButtons[(size_t)i];
         button.setButtonText ("Line " + juce::String (i + 1));
@@ -121,7 +121,7 @@ void OstrelDelayAudioProcessorEditor::configureSelectedLineControls()
 
 void OstrelDelayAudioProcessorEditor::selectLine (int line)
 {
-    selectedLine = juce::jlimit (0, 7, line);
+    selectedLine = juce::jlimit (0, numLines - 1, line);
     attachSelectedLineControls();
     updateLineButtons();
     updateOverview();
@@ -188,7 +188,7 @@ void OstrelDelayAudioProcessorEditor::updateSelectedLineControlsFromParameters()
 
 void OstrelDelayAudioProcessorEditor::updateLineButtons()
 {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < numLines; ++i)
     {
         auto& button = lineButtons[(size_t)i];
         const bool selected = i == selectedLine;
@@ -229,7 +229,7 @@ void OstrelDelayAudioProcessorEditor::updateTopologyControlsFromProcessor()
     int groupSelection = 1;
     for (int s = 0; s <= line; ++s)
     {
-        for (int e = std::max (s + 1, line); e <= 7; ++e)
+        for (int e = std::max (s + 1, line); e < numLines; ++e)
         {
             auto candidate = processorRef.getTopology();
             if (!prepareGroupMutation (candidate, line, s, e))
@@ -247,10 +247,10 @@ void OstrelDelayAudioProcessorEditor::updateTopologyControlsFromProcessor()
 
     syncBox.clear (juce::dontSendNotification);
     syncBox.addItem ("Free", 1);
-    for (int k = 0; k < 8; ++k)
+    for (int k = 0; k < numLines; ++k)
         if (k != line)
             syncBox.addItem ("L" + juce::String (k + 1), k + 2);
-    syncBox.setSelectedId (own.sync >= 0 && own.sync < 8 && own.sync != line ? own.sync + 2 : 1,
+    syncBox.setSelectedId (own.sync >= 0 && own.sync < numLines && own.sync != line ? own.sync + 2 : 1,
                            juce::dontSendNotification);
 
     if (!syncPhaseSlider.isMouseButtonDown())
@@ -262,7 +262,7 @@ void OstrelDelayAudioProcessorEditor::updateTopologyControlsFromProcessor()
     topologyCacheValid = true;
 
     const auto current = processorRef.getTopology().lines[(size_t)line];
-    const bool synced = current.sync >= 0 && current.sync < 8 && current.sync != line;
+    const bool synced = current.sync >= 0 && current.sync < numLines && current.sync != line;
     auto& phaseCaptionLabel = topologyCaptions[3];
     setEnabledIfChanged (syncPhaseSlider, synced);
     // setAlpha compares the stored 8-bit alpha itself and repaints only on a change.
@@ -323,7 +323,7 @@ void OstrelDelayAudioProcessorEditor::onSyncChanged()
     const int id = syncBox.getSelectedId();
     if (id == 1)
         processorRef.setLineSync (selectedLine, -1);
-    else if (id >= 2 && id - 2 < 8 && id - 2 != selectedLine)
+    else if (id >= 2 && id - 2 < numLines && id - 2 != selectedLine)
         processorRef.setLineSync (selectedLine, id - 2);
     topologyCacheValid = false;
     refreshAfterSoundChange();
@@ -333,8 +333,7 @@ void OstrelDelayAudioProcessorEditor::onSyncPhaseChanged()
 {
     if (updatingTopology)
         return;
-    const auto value = (float)syncPhaseSlider.getValue();
-    if (std::isfinite (value) && value >= 0.0f && value <= maxSyncPhase)
-        processorRef.setLineSyncPhase (selectedLine, value == 0.0f ? 0.0f : value);
+    // The topology rules refuse values outside 0..maxSyncPhase; a refused edit stores nothing.
+    processorRef.setLineSyncPhase (selectedLine, (float)syncPhaseSlider.getValue());
     refreshAfterSoundChange();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../dsp/LineCount.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -7,20 +9,42 @@
 // The one place that declares the plug-in's 107 automatable parameters.
 namespace OstrelDelayParameters
 {
-constexpr int numLines = 8;
 constexpr int numGlobalParameters = 11;
 constexpr int numLineParameters = 12;
 constexpr int numParameters = numGlobalParameters + numLines * numLineParameters;
 constexpr int parameterVersionHint = 1;
 
-// Globals in host order.
+// The globals in host order; the value of each is its index in globalIds.
+enum class GlobalParameter
+{
+    inputGain = 0,
+    mix,
+    outputGain,
+    timeScale,
+    feedbackScale,
+    modDepthScale,
+    stereoWidth,
+    effectLevel,
+    directLevel,
+    directPan,
+    directMidiEnabled
+};
+
 inline constexpr std::array<const char*, numGlobalParameters> globalIds{
     "inputGain",   "mix",         "outputGain",  "timeScale", "feedbackScale",    "modDepthScale",
     "stereoWidth", "effectLevel", "directLevel", "directPan", "directMidiEnabled"};
 
-// The ten globals that shape the sound (all but directMidiEnabled), in record order.
-constexpr int numSoundGlobals = 10;
-inline constexpr const char* directMidiEnabledId = "directMidiEnabled";
+constexpr size_t globalIndex (GlobalParameter parameter)
+{
+    return (size_t)parameter;
+}
+
+// The globals that shape the sound come first; Direct MIDI, which only decides whether
+// program changes are heard, comes last and stays out of presets and the signature.
+constexpr int numSoundGlobals = (int)GlobalParameter::directMidiEnabled;
+static_assert (numSoundGlobals + 1 == numGlobalParameters, "Direct MIDI must be the last global");
+inline constexpr const char* directMidiEnabledId =
+    globalIds[globalIndex (GlobalParameter::directMidiEnabled)];
 
 // Per-line identifier suffixes in host order; the identifier is "line" + n + suffix.
 inline constexpr std::array<const char*, numLineParameters> lineSuffixes{

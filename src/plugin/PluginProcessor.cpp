@@ -106,18 +106,20 @@ void OstrelDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 }
 
 void OstrelDelayAudioProcessor::readParameterSnapshot (
-    GlobalParameters& g, std::array<DelayLineParameters, 8>& lines) const noexcept
+    GlobalParameters& g, std::array<DelayLineParameters, numLines>& lines) const noexcept
 {
-    g.inputGainDb = readOr (globalHandles[0], 0.0f);
-    g.mixPercent = readOr (globalHandles[1], 35.0f);
-    g.outputGainDb = readOr (globalHandles[2], 0.0f);
-    g.timeScalePercent = readOr (globalHandles[3], 100.0f);
-    g.feedbackScalePercent = readOr (globalHandles[4], 100.0f);
-    g.modDepthScalePercent = readOr (globalHandles[5], 100.0f);
-    g.stereoWidthPercent = readOr (globalHandles[6], 100.0f);
-    g.effectLevelPercent = readOr (globalHandles[7], 100.0f);
-    g.directLevelPercent = readOr (globalHandles[8], 100.0f);
-    g.directPanPercent = readOr (globalHandles[9], 0.0f);
+    const auto global = [this] (GlobalParameter parameter, float fallback)
+    { return readOr (globalHandles[globalIndex (parameter)], fallback); };
+    g.inputGainDb = global (GlobalParameter::inputGain, 0.0f);
+    g.mixPercent = global (GlobalParameter::mix, 35.0f);
+    g.outputGainDb = global (GlobalParameter::outputGain, 0.0f);
+    g.timeScalePercent = global (GlobalParameter::timeScale, 100.0f);
+    g.feedbackScalePercent = global (GlobalParameter::feedbackScale, 100.0f);
+    g.modDepthScalePercent = global (GlobalParameter::modDepthScale, 100.0f);
+    g.stereoWidthPercent = global (GlobalParameter::stereoWidth, 100.0f);
+    g.effectLevelPercent = global (GlobalParameter::effectLevel, 100.0f);
+    g.directLevelPercent = global (GlobalParameter::directLevel, 100.0f);
+    g.directPanPercent = global (GlobalParameter::directPan, 0.0f);
 
     for (size_t line = 0; line < lines.size(); ++line)
     {
@@ -145,7 +147,7 @@ void OstrelDelayAudioProcessor::readParameterSnapshot (
 
 bool OstrelDelayAudioProcessor::isDirectMidiEnabled() const noexcept
 {
-    const auto* handle = globalHandles[(size_t)numGlobalParameters - 1];
+    const auto* handle = globalHandles[globalIndex (GlobalParameter::directMidiEnabled)];
     return handle != nullptr && handle->load (std::memory_order_relaxed) >= switchThreshold;
 }
 

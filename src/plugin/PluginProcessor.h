@@ -93,7 +93,6 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     }
     bool isExternalPresetLoaded() const noexcept { return externalPresetLoaded.load(); }
     juce::String getExternalPresetName() const;
-    uint64_t getPresetBaselineSignature() const noexcept { return presetBaselineSignature.load(); }
     bool isDirectMidiEnabled() const noexcept;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -104,7 +103,7 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     void requestSlotService() noexcept;
     void timerCallback() override;
     void readParameterSnapshot (GlobalParameters& globals,
-                                std::array<DelayLineParameters, 8>& lines) const noexcept;
+                                std::array<DelayLineParameters, numLines>& lines) const noexcept;
     void setParameterNotifyingHost (const juce::String& id, float plainValue);
     void setSoundBaselineFromCurrent();
     void notifyHostProgramChanged();
@@ -131,8 +130,7 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     mutable juce::CriticalSection externalPresetLock;
 
     std::array<std::atomic<float>*, OstrelDelayParameters::numGlobalParameters> globalHandles{};
-    std::array<std::array<std::atomic<float>*, OstrelDelayParameters::numLineParameters>,
-               OstrelDelayParameters::numLines>
+    std::array<std::array<std::atomic<float>*, OstrelDelayParameters::numLineParameters>, numLines>
         lineHandles{};
 
     TopologyStore topologyStore;

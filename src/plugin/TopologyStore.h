@@ -42,7 +42,6 @@ class TopologyStore
     }
 
   private:
-    static constexpr size_t numLines = OstrelDelayTopology::numLines;
     std::array<std::atomic<int32_t>, numLines> input;
     std::array<std::atomic<int32_t>, numLines> groupStart;
     std::array<std::atomic<int32_t>, numLines> groupEnd;

@@ -12,7 +12,6 @@ namespace OstrelDelayPresets
 {
 namespace
 {
-constexpr int numLines = OstrelDelayTopology::numLines;
 constexpr int fieldsPerRecord = 7;
 
 bool isSeparator (char c)

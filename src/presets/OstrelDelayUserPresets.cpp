@@ -72,7 +72,7 @@ bool hasCompleteTopology (const juce::ValueTree& tree)
     if (!topology.isValid())
         return false;
 
-    for (int n = 1; n <= OstrelDelayTopology::numLines; ++n)
+    for (int n = 1; n <= numLines; ++n)
         for (const char* field : {"input", "groupStart", "groupEnd", "sync", "syncPhase"})
             if (!topology.hasProperty (juce::Identifier (field + juce::String (n))))
                 return false;

@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr int sliderDragDistance = 250;
 constexpr int headerGap = 8;
 
 // Allocates widths from a right edge leftwards, each reduced to what is left.
@@ -46,44 +45,12 @@ bool isAttachedAbove (const juce::Label& label, const juce::Slider& slider)
 
 void OstrelDelayAudioProcessorEditor::layoutComponents()
 {
-    // 1. Near-invisible hit areas over the overview rows.
-    // setAlpha compares the stored 8-bit alpha itself and repaints only on a change.
-    for (auto& button : lineButtons)
-        button.setAlpha (0.01f);
-
-    // 2.
-    for (auto& control : lineControls)
-        if (!isAttachedAbove (control.label, control.slider))
-            control.label.attachToComponent (&control.slider, false);
-    for (int index : {3, 4, 5, 9})
-    {
-        auto& control = globalControls[(size_t)index];
-        if (!isAttachedAbove (control.label, control.slider))
-            control.label.attachToComponent (&control.slider, false);
-        if (control.slider.getTextBoxPosition() != juce::Slider::TextBoxRight ||
-            control.slider.getTextBoxWidth() != 58 || control.slider.getTextBoxHeight() != 18 ||
-            control.slider.isTextBoxEditable() != true)
-            control.slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 58, 18);
-    }
-
-    // 3.
+    // Only bounds and visibility change here; styling that never changes (captions attached
+    // above their sliders, value boxes, drag distances, fonts) is applied at construction.
     const int W = getWidth();
     const auto layout = getProductionLayout (W, getHeight());
 
-    // 4.
-    for (auto& control : globalControls)
-        control.slider.setMouseDragSensitivity (sliderDragDistance);
-    for (auto& control : lineControls)
-        control.slider.setMouseDragSensitivity (sliderDragDistance);
-    syncPhaseSlider.setMouseDragSensitivity (sliderDragDistance);
-
-    // 5.
-    const auto captionFont = UiTypography::options (10.0f, 0);
-    for (auto& control : lineControls)
-        if (!(control.label.getFont() == captionFont))
-            control.label.setFont (captionFont);
-
-    // 6. Header.
+    // Header.
     {
         const auto header = layout.header;
         const int hx = header.getX();
@@ -316,7 +283,7 @@ void OstrelDelayAudioProcessorEditor::layoutComponents()
     for (auto& control : lineControls)
         placeCaption (control);
 
-    // 7.
+    // Overlays cover the whole editor and stay above the controls laid out before them.
     for (juce::Component* overlay :
          std::initializer_list<juce::Component*>{&presetSaveOverlay, &confirmationOverlay})
     {

@@ -74,32 +74,27 @@ void OstrelDelayAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto layout = getProductionLayout (getWidth(), getHeight());
 
-    // 1.
+    // Back to front: the workspace, then each band over it.
     g.fillAll (workspaceSurfaceColour);
 
-    // 2.
     paintHeader (g, layout.header);
 
-    // 3.
     const auto rows = buildFieldLinePresentations (overviewSource, processorRef.getTopology());
 
-    // 4.
     if (!layout.inputColumn.isEmpty())
         drawSideAnchor (g, layout.inputColumn, "INPUT", readRawValue (overviewSource.inputGain));
     if (!layout.outputColumn.isEmpty())
         drawSideAnchor (g, layout.outputColumn, "OUTPUT", readRawValue (overviewSource.outputGain));
 
-    // 5. Caption left of the preset box.
+    // Caption left of the preset box, in the strip the header layout keeps free for it.
     const auto box = presetBox.getBounds();
     g.setColour (withAlphaByte (mutedTextColour, 0xd1));
     g.setFont (semiBold (9.0f));
     g.drawText ("PRESET", juce::Rectangle<int>{box.getX() - 82, box.getY(), 74, box.getHeight()},
                 juce::Justification::centredRight, false);
 
-    // 6.
     paintOverviewTable (g, layout.overviewPanel, rows);
 
-    // 7.
     if (!layout.globalStrip.isEmpty())
     {
         g.setColour (juce::Colour (globalStripFillArgb));
@@ -107,10 +102,8 @@ void OstrelDelayAudioProcessorEditor::paint (juce::Graphics& g)
         drawOutline (g, layout.globalStrip);
     }
 
-    // 8.
     paintLinePanel (g, layout.linePanel);
 
-    // 9.
     g.setColour (sectionSurfaceColour);
     g.fillRect (layout.footer);
 }

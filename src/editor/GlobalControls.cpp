@@ -54,6 +54,7 @@ void OstrelDelayAudioProcessorEditor::configureRotary (SliderWithLabel& control,
     auto& slider = control.slider;
     slider.setSliderStyle (juce::Slider::LinearHorizontal);
     slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 82, 20);
+    slider.setMouseDragSensitivity (sliderDragDistance);
     slider.setLookAndFeel (railLookAndFeel.get());
     slider.setColour (juce::Slider::rotarySliderFillColourId, accentColour);
     slider.setColour (juce::Slider::rotarySliderOutlineColourId, outlineColour);
@@ -94,7 +95,7 @@ void OstrelDelayAudioProcessorEditor::configureGlobalControls()
         }
         else if (isSecondaryGlobal (i))
         {
-            label.attachToComponent (nullptr, false);
+            // The caption stays attached above its slider, as configureRotary left it.
             label.setJustificationType (juce::Justification::centredLeft);
             label.setColour (juce::Label::textColourId, mutedTextColour.withAlpha ((juce::uint8)0xad));
             slider.setColour (juce::Slider::rotarySliderFillColourId,

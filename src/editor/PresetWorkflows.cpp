@@ -4,7 +4,7 @@
 
 #include "PluginEditor.h"
 
-#include "../presets/OstrelDelayUserPresets.h"
+#include "presets/OstrelDelayUserPresets.h"
 
 namespace
 {
@@ -23,7 +23,6 @@ int clampSlot (int slot)
 
 void OstrelDelayAudioProcessorEditor::configurePresetControls()
 {
-    // 5.
     populatePresetBox();
     presetBox.setName ("Preset");
     presetBox.onChange = [this] { loadSelectedPreset(); };
@@ -31,7 +30,6 @@ void OstrelDelayAudioProcessorEditor::configurePresetControls()
     presetBox.setLookAndFeel (&getPresetPopupLookAndFeel());
     addAndMakeVisible (presetBox);
 
-    // 6.
     for (auto* button : {&saveButton, &loadButton, &restoreButton, &folderButton})
     {
         configureHeaderButton (*button);

@@ -105,6 +105,7 @@ void OstrelDelayAudioProcessorEditor::configureSelectedLineControls()
     syncPhaseSlider.setRange (0.0, maxSyncPhase, 0.01);
     syncPhaseSlider.setNumDecimalPlacesToDisplay (2);
     syncPhaseSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 50, 24);
+    syncPhaseSlider.setMouseDragSensitivity (sliderDragDistance);
     syncPhaseSlider.setLookAndFeel (railLookAndFeel.get());
     syncPhaseSlider.setColour (juce::Slider::rotarySliderFillColourId, accentColour);
     syncPhaseSlider.setColour (juce::Slider::rotarySliderOutlineColourId, outlineColour);

@@ -1,8 +1,8 @@
 #pragma once
 
-// API CONTRACT: the factory bank. Data and pure rules only; the processor applies them.
+// The factory bank. Data and pure rules only; the processor applies them.
 
-#include "../dsp/OstrelDelayTopology.h"
+#include "dsp/OstrelDelayTopology.h"
 
 #include <juce_core/juce_core.h>
 

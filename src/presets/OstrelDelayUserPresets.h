@@ -1,6 +1,6 @@
 #pragma once
 
-// API CONTRACT: the user preset folder and its files.
+// The user preset folder and its files.
 
 #include <juce_core/juce_core.h>
 #include <juce_data_structures/juce_data_structures.h>

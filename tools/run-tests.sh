@@ -52,7 +52,7 @@ finish "format check"
 # ---- gcc Release: everything, the whole suite ------------------------------------------
 build=build
 begin "gcc Release build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOSTREL_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 finish "gcc Release build"
 
@@ -67,7 +67,7 @@ if ((quick)); then exit 0; fi
 fuzz=build-fuzz
 begin "ASan+UBSan build"
 CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_FUZZ=ON \
-    -DOSTREL_SANITIZERS=address,undefined -DOSTREL_BUILD_BENCH=OFF >/dev/null
+    -DOSTREL_SANITIZERS=address,undefined -DOSTREL_BUILD_BENCH=OFF -DOSTREL_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$fuzz" -j"$jobs" --target HostStateFuzzer PresetFileFuzzer OstrelDelayDspTests OstrelDelayTests
 finish "ASan+UBSan build"
 
@@ -99,7 +99,7 @@ finish "fuzzing (2 x ${fuzz_seconds}s)"
 tsan=build-tsan
 begin "TSan build"
 CC=clang CXX=clang++ cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DOSTREL_SANITIZERS=thread -DOSTREL_BUILD_BENCH=OFF >/dev/null
+    -DOSTREL_SANITIZERS=thread -DOSTREL_BUILD_BENCH=OFF -DOSTREL_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$tsan" -j"$jobs" --target OstrelDelayTests
 finish "TSan build"
 

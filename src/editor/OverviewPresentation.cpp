@@ -1,6 +1,6 @@
 #include "OverviewPresentation.h"
 
-#include "../plugin/ParameterLayout.h"
+#include "plugin/ParameterLayout.h"
 
 #include <algorithm>
 #include <cmath>

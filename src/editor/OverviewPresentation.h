@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../dsp/OstrelDelayTopology.h"
+#include "dsp/OstrelDelayTopology.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

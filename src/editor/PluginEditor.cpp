@@ -1,6 +1,6 @@
 #include "PluginEditor.h"
 
-#include "../presets/OstrelDelayUserPresets.h"
+#include "presets/OstrelDelayUserPresets.h"
 
 #if OSTREL_HAS_RESOURCES
 #include "OstrelDelayFonts.h"
@@ -34,13 +34,13 @@ OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAud
                                                 safeThis.getComponent());
     };
 
-    // 1. Children without a look-and-feel of their own inherit the typography.
+    // First, so that every child configured below without a look-and-feel of its own
+    // already inherits the typography.
     setLookAndFeel (&typographyLookAndFeel);
 
-    // 2. The product mark, decoded once into each image.
     productMark = decodeProductMark();
 
-    // 3. Per-editor look-and-feels and the tooltip window.
+    // Per-editor look-and-feels exist before the controls that use them.
     tooltipLookAndFeel = std::make_unique<WarningTooltipLookAndFeel>();
     tooltipLookAndFeel->setColour (juce::TooltipWindow::backgroundColourId, juce::Colour (0xff17131d));
     tooltipLookAndFeel->setColour (juce::TooltipWindow::textColourId, juce::Colour (0xebffffff));
@@ -48,7 +48,7 @@ OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAud
     railLookAndFeel = std::make_unique<RailLookAndFeel>();
     tooltipWindow.setLookAndFeel (tooltipLookAndFeel.get());
 
-    // 4.-9. The controls, group by group.
+    // The controls, group by group, in the order their members were constructed.
     configureDirectMidiControls();
     configurePresetControls();
 
@@ -62,11 +62,11 @@ OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAud
     configureGlobalControls();
     configureSelectedLineControls();
 
-    // 10. Overlays start hidden.
+    // Overlays start hidden; they cover the editor only while a question is open.
     addChildComponent (presetSaveOverlay);
     addChildComponent (confirmationOverlay);
 
-    // 11. First read of the processor.
+    // First read of the processor, so the window opens showing the current sound.
     attachSelectedLineControls();
     updateMidiPcControls();
     applyDirectMidiVisibility();
@@ -74,15 +74,15 @@ OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAud
     updateOverview();
     updateLineButtons();
 
-    // 12.
     startTimer (timerPeriodMs);
 
-    // 13. The confirmation overlay ends on top.
+    // Z-order: the overlays above every control, the confirmation above the save overlay,
+    // so a question asked from the save overlay (replace?) is never hidden by it.
     supportButton.toFront (false);
     presetSaveOverlay.toFront (false);
     confirmationOverlay.toFront (false);
 
-    // 14. Setting the size runs the first layout.
+    // Last: setting the size runs the first layout, which needs every control configured.
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     setSize (defaultWidth, defaultHeight);
@@ -147,17 +147,18 @@ void OstrelDelayAudioProcessorEditor::resized()
 
 void OstrelDelayAudioProcessorEditor::timerCallback()
 {
-    // 1. Direct MIDI switch or channel changed elsewhere (host automation, state restore).
+    // The Direct MIDI switch or channel may have changed elsewhere (host automation, a
+    // state restore); refresh the section before the readout below uses it.
     const bool enabled = readRawValue (directMidiEnabledValue) >= 0.5f;
     const int channel =
         juce::jlimit (0, OstrelDelayAudioProcessor::maxMidiChannel, processorRef.getMidiPcChannel());
     if (enabled != lastShownMidiEnabled || channel != lastShownMidiChannel)
         updateMidiPcControls();
 
-    // 2. Program-change readout and the flash of the activity dot.
+    // Program-change readout and the flash of the activity dot.
     updateMidiReadoutFromReport();
 
-    // 3. Follow the current program into the preset box, but never under an open list.
+    // Follow the current program into the preset box, but never under an open list.
     if (!populatingPresetBox && !presetBox.isPopupActive())
     {
         const int program =
@@ -170,7 +171,7 @@ void OstrelDelayAudioProcessorEditor::timerCallback()
         }
     }
 
-    // 4.
+    // Last, so the badge reflects any program the box just followed.
     updateTopologyControlsFromProcessor();
     updateOverview();
     updateModifiedUi();
@@ -255,4 +256,11 @@ void OstrelDelayAudioProcessorEditor::showWarning (const juce::String& title, co
 {
     if (warningPresenter)
         warningPresenter (title, message);
+}
+
+// Defined beside the editor, not in the processor's sources: the processor creates its
+// editor through this one function and otherwise never depends on it.
+juce::AudioProcessorEditor* OstrelDelayAudioProcessor::createEditor()
+{
+    return new OstrelDelayAudioProcessorEditor (*this);
 }

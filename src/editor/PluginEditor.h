@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../plugin/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ConfirmationOverlay.h"
 #include "EditorStyle.h"
 #include "OverviewPresentation.h"
@@ -38,6 +38,8 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     static constexpr int defaultWidth = 1120;
     static constexpr int defaultHeight = 720;
     static constexpr int timerPeriodMs = 83; // twelve refreshes a second
+    // Mouse travel for a slider's full range, the same for every slider of the editor.
+    static constexpr int sliderDragDistance = 250;
 
     explicit OstrelDelayAudioProcessorEditor (OstrelDelayAudioProcessor& processor);
     ~OstrelDelayAudioProcessorEditor() override;

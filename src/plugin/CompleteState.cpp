@@ -1,11 +1,11 @@
 // The complete state: one ValueTree for host projects (host form) and preset files
 // (preset form), and the sound signature that decides the modified status.
 
-#include "ParameterStateTree.h"
-#include "SoundSignature.h"
-#include "XmlReading.h"
+#include "state/ParameterStateTree.h"
+#include "state/SoundSignature.h"
+#include "state/XmlReading.h"
 #include "PluginProcessor.h"
-#include "../presets/OstrelDelayPresets.h"
+#include "presets/OstrelDelayPresets.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../dsp/LineCount.h"
+#include "dsp/LineCount.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

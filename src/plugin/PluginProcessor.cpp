@@ -1,5 +1,4 @@
 #include "PluginProcessor.h"
-#include "../editor/PluginEditor.h"
 
 namespace
 {
@@ -242,11 +241,6 @@ juce::String OstrelDelayAudioProcessor::getExternalPresetName() const
 {
     const juce::ScopedLock lock (externalPresetLock);
     return externalPresetName;
-}
-
-juce::AudioProcessorEditor* OstrelDelayAudioProcessor::createEditor()
-{
-    return new OstrelDelayAudioProcessorEditor (*this);
 }
 
 // ---- topology edits (message thread) ----------------------------------------------------

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../dsp/OstrelDelayEngine.h"
+#include "dsp/OstrelDelayEngine.h"
 #include "ParameterLayout.h"
 #include "ProgramChangeReport.h"
 #include "TopologyStore.h"

@@ -2,8 +2,8 @@
 // the serving of slot requests from the host and from MIDI.
 
 #include "PluginProcessor.h"
-#include "../presets/OstrelDelayPresets.h"
-#include "../presets/OstrelDelayUserPresets.h"
+#include "presets/OstrelDelayPresets.h"
+#include "presets/OstrelDelayUserPresets.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../dsp/OstrelDelayTopology.h"
+#include "dsp/OstrelDelayTopology.h"
 
 #include <array>
 #include <atomic>

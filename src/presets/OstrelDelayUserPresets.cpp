@@ -1,7 +1,7 @@
 #include "OstrelDelayUserPresets.h"
 
-#include "../plugin/ParameterStateTree.h"
-#include "../plugin/XmlReading.h"
+#include "state/ParameterStateTree.h"
+#include "state/XmlReading.h"
 #include "OstrelDelayPresets.h"
 
 #include <algorithm>

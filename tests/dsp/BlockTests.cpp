@@ -69,11 +69,15 @@ TEST (Channels, CountsDecideHowInputIsMixedAndOutputWritten)
         for (float v : channels[0])
             ASSERT_NEAR (v, c.expectedLeft, 1e-6) << c.name;
         if (c.rightIsOutput)
+        {
             for (float v : channels[1])
                 ASSERT_NEAR (v, c.expectedRight, 1e-6) << c.name;
+        }
         else if (c.bufferChannels > 1)
+        {
             for (float v : channels[1])
                 ASSERT_EQ (v, 0.0f) << c.name << ": a channel beyond the outputs is cleared";
+        }
     }
 }
 

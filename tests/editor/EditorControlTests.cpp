@@ -394,7 +394,9 @@ TEST_P (DirectMidiReadoutTest, ReadoutAndColoursFollowTheReport)
         EXPECT_GT (toggle.getFlashLevel(), 0.0f);
     }
     if (c.code == ProgramChangeReport::slotApplied)
+    {
         EXPECT_EQ (processor.getCurrentProgramIndex(), c.program);
+    }
     processor.releaseResources();
 }
 

@@ -311,7 +311,9 @@ TEST_F (EditorPresetWorkflowTest, ExternalFileFailuresEachGiveTheirMessageAndCha
         SCOPED_TRACE (c.fileName);
         const auto file = dir.getChildFile (c.fileName);
         if (c.content.isNotEmpty())
+        {
             ASSERT_TRUE (file.replaceWithText (c.content));
+        }
         warnings.clear();
         editor->loadExternalPresetFile (file);
         ASSERT_EQ (warnings.size(), 1u);

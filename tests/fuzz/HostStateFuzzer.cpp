@@ -2,7 +2,7 @@
 // in the framework's binary XML framing, so the XML and restore paths see varied input.
 
 #include "plugin/PluginProcessor.h"
-#include "plugin/XmlReading.h"
+#include "state/XmlReading.h"
 
 #include <cstdint>
 #include <cstdlib>

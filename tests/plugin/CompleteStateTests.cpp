@@ -1,5 +1,5 @@
 #include "plugin/PluginProcessor.h"
-#include "plugin/SoundSignature.h"
+#include "state/SoundSignature.h"
 #include "presets/OstrelDelayPresets.h"
 #include "support/ProcessorHelpers.h"
 

@@ -1,5 +1,5 @@
 #include "plugin/PluginProcessor.h"
-#include "plugin/XmlReading.h"
+#include "state/XmlReading.h"
 
 #include <gtest/gtest.h>
 

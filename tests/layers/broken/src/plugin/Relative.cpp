@@ -1,0 +1,2 @@
+// Another layer reached through a relative path.
+#include "../presets/OstrelDelayPresets.h"

@@ -1,0 +1,2 @@
+// Presets may not use the editor.
+#include "editor/PluginEditor.h"

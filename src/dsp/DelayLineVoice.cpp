@@ -13,7 +13,7 @@ void DelayLineVoice::prepare (double newSampleRate, int32_t lineIndex)
     sampleRate = std::max (newSampleRate, minSampleRateHz);
     sampleRateF = (float)sampleRate;
     memory.allocate (delayBufferLength (sampleRate));
-    startPhase = (float)((double)lineIndex * 0.125 * twoPi);
+    startPhase = (float)((double)lineIndex * voicePhaseSpacing * twoPi);
 
     const auto steps = rampSteps (sampleRate, lineRampSeconds);
     for (auto* value : {&time, &feedback, &level, &pan, &modRate, &modDepth, &lowCut, &highCut, &tap})
@@ -328,7 +328,7 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
         const int32_t n = std::min (maxStretch, numSamples - done);
         const float* x = input + done;
 
-        // 1. Where every sample of the stretch reads.
+        // Read positions first: the modulation of the whole stretch is evaluated in one pass.
         if (modulated)
         {
             const float* phases = modPhase + done;
@@ -367,7 +367,8 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
             }
         }
 
-        // 2. Reads and the feedback loop: write signal through the filters into the memory.
+        // The feedback loop: read, filter and write back, sample by sample, since each write feeds
+        // later reads of the same stretch when the delay is shorter than the stretch.
         for (int32_t j = 0; j < n; ++j)
         {
             const int32_t i = fullIndex[j];
@@ -408,7 +409,7 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
         if (!lowOn)
             lowState = 0.0f;
 
-        // 3. Outputs.
+        // Outputs last: pan and level need only the samples the loop produced.
         for (int32_t j = 0; j < n; ++j)
         {
             const float s = reverse ? -(lvl * heard[j]) : lvl * heard[j];

@@ -14,10 +14,15 @@ inline constexpr double twoPi = 2.0 * pi;
 inline constexpr float twoPiF = (float)twoPi;
 
 inline constexpr double bufferLengthMs = 8200.0; // longest modulated delay plus headroom
+// Beyond the longest read (maxReadTimeMs, below bufferLengthMs): linear interpolation's second
+// point and the length's rounding at odd rates must never reach the sample being written.
 inline constexpr int32_t bufferGuardSamples = 8;
 inline constexpr double lineRampSeconds = 0.035;
 inline constexpr double globalRampSeconds = 0.025;
 inline constexpr double minSampleRateHz = 1.0;
+// Each voice starts its modulation an eighth of a cycle after the previous one, so the eight
+// lines' sweeps are spread evenly over the cycle instead of moving in step.
+inline constexpr double voicePhaseSpacing = 0.125;
 
 inline constexpr float minLineTimeMs = 1.0f;
 inline constexpr float maxLineTimeMs = 2000.0f;

@@ -13,7 +13,7 @@ void GroupedDelayVoice::prepare (double newSampleRate, int32_t index)
     sampleRate = std::max (newSampleRate, minSampleRateHz);
     sampleRateF = (float)sampleRate;
     memory.allocate (delayBufferLength (sampleRate));
-    startPhase = (float)((double)index * 0.125 * twoPi);
+    startPhase = (float)((double)index * voicePhaseSpacing * twoPi);
 
     const auto steps = rampSteps (sampleRate, lineRampSeconds);
     for (auto* value : {&time, &feedback, &modRate, &modDepth, &lowCut, &highCut})

@@ -1,7 +1,7 @@
 #pragma once
 
-// API CONTRACT used by the processor. The DSP implementation may add members and
-// private helpers, but keeps these public signatures.
+// The engine as the processor sees it: the processor relies on these public signatures;
+// members and private helpers may change freely.
 
 #include "DelayLineParameters.h"
 #include "DelayLineVoice.h"

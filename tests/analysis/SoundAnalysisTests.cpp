@@ -113,9 +113,10 @@ TEST (SoundAnalysis, DelayWithFeedbackAndHighCutGivesItsPeriodDecayAndDarkening)
     double overallLow = 1e9, overallHigh = -1e9, darkLow = 1e9, darkHigh = -1e9;
     for (int k = 1; k <= 5; ++k)
     {
-        const double overall = db (echoEnergy (k + 1, feedback, a, 0.0, rate / 2) /
-                                   echoEnergy (k, feedback, a, 0.0, rate / 2));
-        const double low = db (echoEnergy (k + 1, feedback, a, 300, 1200) / echoEnergy (k, feedback, a, 300, 1200));
+        const double overall =
+            db (echoEnergy (k + 1, feedback, a, 0.0, rate / 2) / echoEnergy (k, feedback, a, 0.0, rate / 2));
+        const double low =
+            db (echoEnergy (k + 1, feedback, a, 300, 1200) / echoEnergy (k, feedback, a, 300, 1200));
         const double high =
             db (echoEnergy (k + 1, feedback, a, 3000, 8000) / echoEnergy (k, feedback, a, 3000, 8000));
         overallLow = std::min (overallLow, overall), overallHigh = std::max (overallHigh, overall);
@@ -152,7 +153,8 @@ TEST (SoundAnalysis, KnownSineSweepGivesItsDepthRateAndCents)
     for (size_t n = 0; n < input.size(); ++n)
     {
         const double t = (double)n / rate;
-        const double position = (double)n - (tapMs + depthMs * std::sin (2.0 * pi * sweepHz * t)) * 0.001 * rate;
+        const double position =
+            (double)n - (tapMs + depthMs * std::sin (2.0 * pi * sweepHz * t)) * 0.001 * rate;
         if (position < 0.0)
             continue;
         const auto i = (size_t)position;

@@ -299,10 +299,12 @@ std::vector<Echo> findEchoes (const Stereo& ir, double sampleRate, double floorD
         echoes.push_back (echo);
     }
 
-    std::sort (echoes.begin(), echoes.end(), [] (const Echo& a, const Echo& b) { return a.levelDb > b.levelDb; });
+    std::sort (echoes.begin(), echoes.end(),
+               [] (const Echo& a, const Echo& b) { return a.levelDb > b.levelDb; });
     if (echoes.size() > maxEchoes)
         echoes.resize (maxEchoes);
-    std::sort (echoes.begin(), echoes.end(), [] (const Echo& a, const Echo& b) { return a.timeMs < b.timeMs; });
+    std::sort (echoes.begin(), echoes.end(),
+               [] (const Echo& a, const Echo& b) { return a.timeMs < b.timeMs; });
     return echoes;
 }
 
@@ -315,9 +317,9 @@ RepeatPattern findRepeatPattern (const Stereo& ir, double sampleRate)
         return pattern;
 
     const double loudest =
-        std::max_element (echoes.begin(), echoes.end(), [] (const Echo& a, const Echo& b) {
-            return a.levelDb < b.levelDb;
-        })->levelDb;
+        std::max_element (echoes.begin(), echoes.end(),
+                          [] (const Echo& a, const Echo& b) { return a.levelDb < b.levelDb; })
+            ->levelDb;
     const double floorLevel = loudest + floorDb;
     const double endMs = msFor ((double)ir.size(), sampleRate);
 
@@ -411,7 +413,8 @@ std::vector<double> echoDensity (const Stereo& ir, double sampleRate, double unt
     std::vector<double> density;
     for (size_t start = 0; start + window <= end; start += window)
     {
-        const double loudest = *std::max_element (env.begin() + (long)start, env.begin() + (long)(start + window));
+        const double loudest =
+            *std::max_element (env.begin() + (long)start, env.begin() + (long)(start + window));
         size_t count = 0;
         if (loudest >= silence)
             for (size_t n = start; n < start + window; ++n)
@@ -440,7 +443,8 @@ Decay measureDecay (const Stereo& ir, double sampleRate)
     if (remaining[0] < silence * silence)
         return decay;
 
-    auto firstBelow = [&] (double db) -> size_t {
+    auto firstBelow = [&] (double db) -> size_t
+    {
         const double limit = remaining[0] * std::pow (10.0, db / 10.0);
         for (size_t i = 0; i < n; ++i)
             if (remaining[i] <= limit)
@@ -475,7 +479,8 @@ Decay measureDecay (const Stereo& ir, double sampleRate)
     const size_t window = std::max<size_t> (1, samplesFor (20.0, sampleRate));
     std::vector<double> levels;
     for (size_t start = 0; start + window <= n; start += window)
-        levels.push_back (std::accumulate (energy.begin() + (long)start, energy.begin() + (long)(start + window), 0.0));
+        levels.push_back (
+            std::accumulate (energy.begin() + (long)start, energy.begin() + (long)(start + window), 0.0));
     if (levels.empty())
         return decay;
     const size_t peak = (size_t)(std::max_element (levels.begin(), levels.end()) - levels.begin());
@@ -513,7 +518,7 @@ Modulation trackTap (const std::vector<float>& input, const std::vector<float>& 
     Modulation modulation;
     modulation.tapMs = tapMs;
     const size_t length = std::min (input.size(), output.size());
-    const size_t window = std::max<size_t> (64, samplesFor (21.0, sampleRate));
+    const size_t window = std::max<size_t> (64, samplesFor (10.7, sampleRate));
     const size_t hop = window / 2;
     const size_t lagLow = std::max<size_t> (1, samplesFor (std::max (0.0, tapMs - searchMs), sampleRate));
     const size_t lagHigh = std::max (lagLow + 2, samplesFor (tapMs + searchMs, sampleRate));
@@ -523,7 +528,8 @@ Modulation trackTap (const std::vector<float>& input, const std::vector<float>& 
     size_t valid = 0, windows = 0;
     std::vector<double> correlations (lagHigh - lagLow + 1);
     // The first 50 ms are skipped: the lines start with empty memory.
-    for (size_t start = std::max (lagHigh, samplesFor (50.0, sampleRate)); start + window <= length; start += hop)
+    for (size_t start = std::max (lagHigh, samplesFor (50.0, sampleRate)); start + window <= length;
+         start += hop)
     {
         ++windows;
         double outEnergy = 0.0, inEnergy = 0.0;
@@ -541,7 +547,42 @@ Modulation trackTap (const std::vector<float>& input, const std::vector<float>& 
                 sum += (double)out[i] * in[i];
             correlations[lag - lagLow] = std::abs (sum);
         }
-        const size_t best = (size_t)(std::max_element (correlations.begin(), correlations.end()) - correlations.begin());
+        // Several taps may sweep through the search range at similar strength. The first
+        // window takes the peak nearest the tap among those within 70 % of the strongest;
+        // later ones the strongest within a step of where the tap was, since a delay
+        // cannot jump (the step allows a sweep of about 95 cents).
+        size_t best = 0;
+        if (track.empty())
+        {
+            const double strongest = *std::max_element (correlations.begin(), correlations.end());
+            const double expected = tapMs * 0.001 * sampleRate - (double)lagLow;
+            double bestDistance = 1.0e30;
+            for (size_t k = 0; k < correlations.size(); ++k)
+            {
+                const bool localPeak =
+                    (k == 0 || correlations[k] >= correlations[k - 1]) &&
+                    (k + 1 == correlations.size() || correlations[k] > correlations[k + 1]);
+                if (localPeak && correlations[k] >= 0.7 * strongest &&
+                    std::abs ((double)k - expected) < bestDistance)
+                {
+                    best = k;
+                    bestDistance = std::abs ((double)k - expected);
+                }
+            }
+        }
+        else
+        {
+            const double previous = track.back() * 0.001 * sampleRate - (double)lagLow;
+            const double step = 0.3 * 0.001 * sampleRate * (double)hop / (0.00535 * sampleRate);
+            const auto from =
+                (size_t)std::clamp (std::floor (previous - step), 0.0, (double)correlations.size() - 1);
+            const auto to =
+                (size_t)std::clamp (std::ceil (previous + step), 0.0, (double)correlations.size() - 1);
+            best = from;
+            for (size_t k = from; k <= to; ++k)
+                if (correlations[k] > correlations[best])
+                    best = k;
+        }
         const double normalised = correlations[best] / std::sqrt (std::max (outEnergy * inEnergy, 1.0e-30));
         if (normalised < 0.05)
             continue;
@@ -561,62 +602,86 @@ Modulation trackTap (const std::vector<float>& input, const std::vector<float>& 
     if (windows == 0 || valid * 10 < windows * 6 || track.size() < 8)
         return modulation;
 
-    // Three-window average: keeps sweeps up to several hertz, calms the estimate.
-    std::vector<double> smooth (track.size());
-    for (size_t i = 0; i < track.size(); ++i)
+    auto movingAverage = [&track] (size_t length)
     {
-        const size_t a = i > 0 ? i - 1 : i, b = std::min (track.size() - 1, i + 1);
-        smooth[i] = (track[a] + track[i] + track[b]) / 3.0;
-    }
+        std::vector<double> averaged;
+        const size_t half = length / 2;
+        for (size_t i = half; i + half < track.size(); ++i)
+            averaged.push_back (std::accumulate (track.begin() + (long)(i - half),
+                                                 track.begin() + (long)(i + half + 1), 0.0) /
+                                (double)(2 * half + 1));
+        return averaged;
+    };
+
+    // Rate from the crossings of the mean, with hysteresis against estimation noise.
+    auto crossingRate = [hopSeconds] (const std::vector<double>& sweep, double centre, double hysteresis)
+    {
+        int state = 0, crossings = 0;
+        double firstCrossing = 0.0, lastCrossing = 0.0;
+        for (size_t i = 0; i < sweep.size(); ++i)
+        {
+            const double deviation = sweep[i] - centre;
+            const int now = deviation > hysteresis ? 1 : (deviation < -hysteresis ? -1 : 0);
+            if (now != 0 && now != state)
+            {
+                if (state != 0)
+                {
+                    const double t = (double)i * hopSeconds;
+                    if (crossings == 0)
+                        firstCrossing = t;
+                    lastCrossing = t;
+                    ++crossings;
+                }
+                state = now;
+            }
+        }
+        return crossings >= 3 && lastCrossing > firstCrossing
+                   ? 0.5 * (crossings - 1) / (lastCrossing - firstCrossing)
+                   : 0.0;
+    };
+
+    // A first look over three windows finds the rate; the sweep is then averaged over an
+    // eighth of its cycle (about 3 % off a sine's slope), or over 110 ms when too slow to
+    // show whole cycles, which calms the estimates of band-limited voices.
+    const auto rough = movingAverage (3);
+    if (rough.size() < 4)
+        return modulation;
+    const auto [roughLow, roughHigh] = std::minmax_element (rough.begin(), rough.end());
+    const double roughCentre = std::accumulate (rough.begin(), rough.end(), 0.0) / (double)rough.size();
+    const double firstRate = crossingRate (rough, roughCentre, 0.15 * (*roughHigh - *roughLow));
+    size_t span = 21;
+    if (firstRate > 0.0)
+        span = std::clamp<size_t> ((size_t)std::lround (1.0 / (firstRate * hopSeconds * 8.0)), 3, 21);
+    auto smooth = movingAverage (span | 1);
+    if (smooth.size() < 4)
+        smooth = rough;
 
     const auto [low, high] = std::minmax_element (smooth.begin(), smooth.end());
     modulation.found = true;
     modulation.tapMs = std::accumulate (smooth.begin(), smooth.end(), 0.0) / (double)smooth.size();
     modulation.depthMs = 0.5 * (*high - *low);
 
-    // A delay that grows by s ms per ms lowers the pitch by the ratio 1 - s.
-    // The steepest slope is taken at the 95th percentile, which a sine sweep reaches
-    // within 0.3 % and single noisy estimates do not move.
+    // A delay that grows by s ms per ms lowers the pitch by the ratio 1 - s. The steepest
+    // slope is taken at the 95th percentile, which a sine sweep reaches within 0.3 % and
+    // single noisy estimates do not move.
     std::vector<double> slopes;
     for (size_t i = 1; i + 1 < smooth.size(); ++i)
         slopes.push_back ((smooth[i + 1] - smooth[i - 1]) * 0.001 / (2.0 * hopSeconds));
     std::vector<double> magnitudes;
-    for (const double s : slopes)
-        magnitudes.push_back (std::abs (s));
+    for (const double slope : slopes)
+        magnitudes.push_back (std::abs (slope));
     std::sort (magnitudes.begin(), magnitudes.end());
     const double steepestMagnitude = magnitudes[(size_t)(0.95 * (double)(magnitudes.size() - 1))];
     // The pitch falls further for a lengthening delay than it rises for a shortening one.
     double lengthening = 0.0;
-    for (const double s : slopes)
-        lengthening = std::max (lengthening, s);
+    for (const double slope : slopes)
+        lengthening = std::max (lengthening, slope);
     const double steepest = lengthening >= steepestMagnitude * 0.9 ? steepestMagnitude : -steepestMagnitude;
     modulation.cents = std::abs (1200.0 * std::log2 (std::max (1.0e-6, 1.0 - steepest)));
 
-    // Rate from the crossings of the mean, with hysteresis against estimation noise;
-    // when fewer than two whole half-cycles fit, from the steepest slope of a sine sweep.
-    const double hysteresis = 0.3 * modulation.depthMs;
-    int state = 0, crossings = 0;
-    double firstCrossing = 0.0, lastCrossing = 0.0;
-    for (size_t i = 0; i < smooth.size(); ++i)
-    {
-        const double deviation = smooth[i] - modulation.tapMs;
-        const int now = deviation > hysteresis ? 1 : (deviation < -hysteresis ? -1 : 0);
-        if (now != 0 && now != state)
-        {
-            if (state != 0)
-            {
-                const double t = (double)i * hopSeconds;
-                if (crossings == 0)
-                    firstCrossing = t;
-                lastCrossing = t;
-                ++crossings;
-            }
-            state = now;
-        }
-    }
-    if (crossings >= 3 && lastCrossing > firstCrossing)
-        modulation.rateHz = 0.5 * (crossings - 1) / (lastCrossing - firstCrossing);
-    else if (modulation.depthMs > 0.0)
+    // When fewer than two whole half-cycles fit, the rate of a sine sweep with this slope.
+    modulation.rateHz = crossingRate (smooth, modulation.tapMs, 0.3 * modulation.depthMs);
+    if (modulation.rateHz == 0.0 && modulation.depthMs > 0.0)
         modulation.rateHz = std::abs (steepest) * 1000.0 / (2.0 * pi * modulation.depthMs);
     return modulation;
 }
@@ -723,27 +788,27 @@ Report analyse (const ProbeRenderer& render, const Options& options)
 
     // The taps that carry modulation: the strongest chorus-range tap and the strongest
     // flanger-range tap, each followed on the side where it is louder.
+    double trackedEchoMs = -1.0;
     for (const auto& [fromMs, toMs] : {std::pair{5.0, 50.0}, std::pair{0.5, 10.0}})
     {
         bool found = false;
         const auto tap = strongestEchoIn (report.echoes, fromMs, toMs, found);
         if (!found)
             continue;
-        bool duplicate = false;
-        for (const auto& m : report.modulation)
-            duplicate = duplicate || std::abs (m.tapMs - tap.timeMs) < 0.05;
-        double search = 10.0;
-        if (tap.timeMs <= 10.0)
-            search = std::max (0.5, 0.9 * tap.timeMs);
-        else
-        {
-            for (const auto& other : report.echoes)
-                if (std::abs (other.timeMs - tap.timeMs) > 0.05 && other.side != (tap.side == 'L' ? 'R' : 'L'))
-                    search = std::min (search, 0.45 * std::abs (other.timeMs - tap.timeMs));
-            search = std::max (search, 1.0);
-        }
+        const bool duplicate = !report.modulation.empty() && std::abs (trackedEchoMs - tap.timeMs) < 0.05;
+        trackedEchoMs = tap.timeMs;
+        // Search up to halfway to the next echo heard on the tracked side (within 20 dB of
+        // the tap), so the track stays on this tap.
         const bool useLeft = tap.leftDb >= tap.rightDb;
-        auto m = trackTap (noise, useLeft ? noiseRender.wet.left : noiseRender.wet.right, rate, tap.timeMs, search);
+        const double tapLevel = useLeft ? tap.leftDb : tap.rightDb;
+        double search = std::min (10.0, 0.9 * tap.timeMs);
+        for (const auto& other : report.echoes)
+            if (std::abs (other.timeMs - tap.timeMs) > 0.05 &&
+                (useLeft ? other.leftDb : other.rightDb) > tapLevel - 20.0)
+                search = std::min (search, 0.45 * std::abs (other.timeMs - tap.timeMs));
+        search = std::max (search, 0.3);
+        auto m = trackTap (noise, useLeft ? noiseRender.wet.left : noiseRender.wet.right, rate, tap.timeMs,
+                           search);
         m.side = useLeft ? 'L' : 'R';
         if (!m.found)
             m.tapMs = tap.timeMs;
@@ -758,8 +823,9 @@ Report analyse (const ProbeRenderer& render, const Options& options)
 
     const size_t settled = std::min (noiseLength, samplesFor (500.0, rate));
     report.correlation = correlation (noiseRender.wet, settled);
-    const double wetLevel = std::sqrt (0.5 * (std::pow (rms (noiseRender.wet.left, settled, noiseLength), 2.0) +
-                                              std::pow (rms (noiseRender.wet.right, settled, noiseLength), 2.0)));
+    const double wetLevel =
+        std::sqrt (0.5 * (std::pow (rms (noiseRender.wet.left, settled, noiseLength), 2.0) +
+                          std::pow (rms (noiseRender.wet.right, settled, noiseLength), 2.0)));
     report.steadyGainDb = toDb (wetLevel / std::max (rms (noise, settled, noiseLength), 1.0e-12));
     report.swellRiseMs = riseTimeMs (noteRender.wet, rate);
     report.outputPeak = std::max ({impulse.outputPeak, noiseRender.outputPeak, noteRender.outputPeak});
@@ -797,15 +863,16 @@ std::string formatText (const Report& report, const std::string& title)
     if (report.echoes.empty())
         out << "  none\n";
     for (const auto& echo : report.echoes)
-        out << "  " << std::setw (9) << number (echo.timeMs, 2) << " ms  " << std::setw (7) << number (echo.levelDb, 1)
-            << " dB  " << echo.side << "  (L " << number (echo.leftDb, 1) << ", R " << number (echo.rightDb, 1)
-            << ")\n";
+        out << "  " << std::setw (9) << number (echo.timeMs, 2) << " ms  " << std::setw (7)
+            << number (echo.levelDb, 1) << " dB  " << echo.side << "  (L " << number (echo.leftDb, 1)
+            << ", R " << number (echo.rightDb, 1) << ")\n";
 
     out << "\nRepeats: ";
     if (report.repeat.periodMs > 0.0)
-        out << "every " << number (report.repeat.periodMs, 2) << " ms, " << number (report.repeat.decayDbPerRepeat, 1)
-            << " dB per repeat, highs lose " << number (report.repeat.highLossDbPerRepeat, 1)
-            << " dB more than lows per repeat (" << report.repeat.pairsMeasured << " pairs)\n";
+        out << "every " << number (report.repeat.periodMs, 2) << " ms, "
+            << number (report.repeat.decayDbPerRepeat, 1) << " dB per repeat, highs lose "
+            << number (report.repeat.highLossDbPerRepeat, 1) << " dB more than lows per repeat ("
+            << report.repeat.pairsMeasured << " pairs)\n";
     else
         out << "no repeating pattern\n";
 
@@ -864,8 +931,8 @@ std::string formatJson (const Report& report, const std::string& title)
     for (size_t i = 0; i < report.densityPerSecond.size(); ++i)
         out << (i > 0 ? ", " : "") << number (report.densityPerSecond[i], 0);
     out << "],\n";
-    out << "  \"rt60Seconds\": " << (report.decay.rt60Seconds ? number (*report.decay.rt60Seconds, 3) : "null")
-        << ",\n";
+    out << "  \"rt60Seconds\": "
+        << (report.decay.rt60Seconds ? number (*report.decay.rt60Seconds, 3) : "null") << ",\n";
     out << "  \"decayRoughnessDb\": " << number (report.decay.roughnessDb, 2) << ",\n";
     out << "  \"modulation\": [";
     for (size_t i = 0; i < report.modulation.size(); ++i)

@@ -108,7 +108,8 @@ constexpr double impulseProbeLevel = 0.5; // impulses are rendered at this level
 // ---- The measures, each usable on its own -----------------------------------------------
 // Echoes of an impulse response: local maxima at least 0.5 ms apart and no more than
 // floorDb below the loudest, the loudest maxEchoes of them, in time order.
-std::vector<Echo> findEchoes (const Stereo& ir, double sampleRate, double floorDb = -40.0, size_t maxEchoes = 24);
+std::vector<Echo> findEchoes (const Stereo& ir, double sampleRate, double floorDb = -40.0,
+                              size_t maxEchoes = 24);
 
 // The shortest lag at which the echoes repeat with a steady level ratio, and what each
 // repeat loses overall and in the highs.

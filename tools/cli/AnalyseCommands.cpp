@@ -30,10 +30,11 @@ juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin,
 }
 
 // Runs a mono input, fed to both sides, through the prepared instance for `total` samples.
-juce::AudioBuffer<float> play (juce::AudioPluginInstance& plugin, const std::vector<float>& input, size_t total,
-                               int blockSize)
+juce::AudioBuffer<float> play (juce::AudioPluginInstance& plugin, const std::vector<float>& input,
+                               size_t total, int blockSize)
 {
-    const int channels = juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    const int channels =
+        juce::jmax (2, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::AudioBuffer<float> output (2, (int)total);
     juce::MidiBuffer noMidi;
@@ -51,13 +52,14 @@ juce::AudioBuffer<float> play (juce::AudioPluginInstance& plugin, const std::vec
         plugin.processBlock (block, noMidi);
         noMidi.clear();
         for (int ch = 0; ch < 2; ++ch)
-            output.copyFrom (ch, position, block, juce::jmin (ch, plugin.getTotalNumOutputChannels() - 1), 0, length);
+            output.copyFrom (ch, position, block, juce::jmin (ch, plugin.getTotalNumOutputChannels() - 1), 0,
+                             length);
     }
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < output.getNumSamples(); ++i)
             if (!std::isfinite (output.getSample (ch, i)))
-                fail (exitProcessing, "the plug-in produced a non-finite sample (channel " + juce::String (ch + 1) +
-                                          ", sample " + juce::String (i) + ")");
+                fail (exitProcessing, "the plug-in produced a non-finite sample (channel " +
+                                          juce::String (ch + 1) + ", sample " + juce::String (i) + ")");
     return output;
 }
 
@@ -124,7 +126,8 @@ AnalysedSound analyseSound (const Arguments& args)
             result.wet.left[i] = full.getSample (0, (int)i) - dry.getSample (0, (int)i);
             result.wet.right[i] = full.getSample (1, (int)i) - dry.getSample (1, (int)i);
         }
-        result.outputPeak = juce::jmax (full.getMagnitude (0, 0, (int)total), full.getMagnitude (1, 0, (int)total));
+        result.outputPeak =
+            juce::jmax (full.getMagnitude (0, 0, (int)total), full.getMagnitude (1, 0, (int)total));
         return result;
     };
 
@@ -138,8 +141,9 @@ std::pair<int, int> sizeOption (const Arguments& args, int width, int height)
     if (const auto size = args.text ("size"))
     {
         const auto parts = juce::StringArray::fromTokens (*size, "x", {});
-        if (parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty() || !parts[0].containsOnly ("0123456789") ||
-            !parts[1].containsOnly ("0123456789") || parts[0].length() > 5 || parts[1].length() > 5)
+        if (parts.size() != 2 || parts[0].isEmpty() || parts[1].isEmpty() ||
+            !parts[0].containsOnly ("0123456789") || !parts[1].containsOnly ("0123456789") ||
+            parts[0].length() > 5 || parts[1].length() > 5)
             fail (exitUsage, "--size takes WIDTHxHEIGHT, e.g. 960x540");
         width = parts[0].getIntValue();
         height = parts[1].getIntValue();
@@ -177,12 +181,14 @@ int runPlot (const juce::StringArray& rawArgs)
     juce::MemoryOutputStream png;
     if (!image.isValid() || !juce::PNGImageFormat().writeImageToStream (image, png))
         fail (exitOutput, "the picture could not be encoded");
-    writeAtomically (target, [&] (const juce::File& file) { return file.replaceWithData (png.getData(), png.getDataSize()); });
+    writeAtomically (target, [&] (const juce::File& file)
+                     { return file.replaceWithData (png.getData(), png.getDataSize()); });
 
     // The echogram's place in the picture, so times can be read back from its pixels.
-    std::cout << target.getFileName() << ": " << width << "x" << height << ", echogram x " << layout.echogram.getX()
-              << "-" << layout.echogram.getRight() << " y " << layout.echogram.getY() << "-"
-              << layout.echogram.getBottom() << " for 0-" << layout.echogramMs << " ms" << std::endl;
+    std::cout << target.getFileName() << ": " << width << "x" << height << ", echogram x "
+              << layout.echogram.getX() << "-" << layout.echogram.getRight() << " y "
+              << layout.echogram.getY() << "-" << layout.echogram.getBottom() << " for 0-"
+              << layout.echogramMs << " ms" << std::endl;
     return exitOk;
 }
 } // namespace OstrelCli

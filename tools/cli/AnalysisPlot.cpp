@@ -102,9 +102,11 @@ void drawEchogram (juce::Graphics& g, const OstrelAnalysis::Report& report, juce
 
     g.setFont (plotFont (fontHeight));
     g.setColour (leftColour);
-    g.drawText ("L", area.getRight() - 40, area.getY() + 2, 16, (int)fontHeight, juce::Justification::centred);
+    g.drawText ("L", area.getRight() - 40, area.getY() + 2, 16, (int)fontHeight,
+                juce::Justification::centred);
     g.setColour (rightColour);
-    g.drawText ("R", area.getRight() - 22, area.getY() + 2, 16, (int)fontHeight, juce::Justification::centred);
+    g.drawText ("R", area.getRight() - 22, area.getY() + 2, 16, (int)fontHeight,
+                juce::Justification::centred);
 }
 
 void drawSpectrogram (juce::Graphics& g, const OstrelAnalysis::Report& report, juce::Rectangle<int> area,
@@ -127,8 +129,8 @@ void drawSpectrogram (juce::Graphics& g, const OstrelAnalysis::Report& report, j
         for (const float v : frame)
             loudest = std::max (loudest, v);
 
-    const juce::ColourGradient palette (juce::Colour (0xff0b0c10), 0.0f, 0.0f, juce::Colour (0xfffff3b0), 1.0f, 0.0f,
-                                        false);
+    const juce::ColourGradient palette (juce::Colour (0xff0b0c10), 0.0f, 0.0f, juce::Colour (0xfffff3b0),
+                                        1.0f, 0.0f, false);
     juce::ColourGradient map (palette);
     map.addColour (0.35, juce::Colour (0xff3b1f6b));
     map.addColour (0.65, juce::Colour (0xffd2463c));
@@ -142,7 +144,8 @@ void drawSpectrogram (juce::Graphics& g, const OstrelAnalysis::Report& report, j
         const auto bin = std::min (fftSize / 2 - 1, (size_t)std::lround (hz * fftSize / report.sampleRate));
         for (int x = 0; x < area.getWidth(); ++x)
         {
-            const auto frame = std::min (frames.size() - 1, (size_t)x * frames.size() / (size_t)area.getWidth());
+            const auto frame =
+                std::min (frames.size() - 1, (size_t)x * frames.size() / (size_t)area.getWidth());
             const double level = (frames[frame][bin] - (loudest - spectrogramRangeDb)) / spectrogramRangeDb;
             picture.setPixelAt (x, y, map.getColourAtPosition (juce::jlimit (0.0, 1.0, level)));
         }
@@ -154,21 +157,23 @@ void drawSpectrogram (juce::Graphics& g, const OstrelAnalysis::Report& report, j
     {
         if (hz > top)
             continue;
-        const int y = area.getY() +
-                      (int)std::round ((1.0 - std::log (hz / lowestHz) / std::log (top / lowestHz)) * (area.getHeight() - 1));
+        const int y =
+            area.getY() + (int)std::round ((1.0 - std::log (hz / lowestHz) / std::log (top / lowestHz)) *
+                                           (area.getHeight() - 1));
         g.setColour (gridColour);
         g.drawHorizontalLine (y, (float)area.getX(), (float)area.getRight());
         g.setColour (textColour);
-        g.drawText (hz >= 1000.0 ? juce::String ((int)(hz / 1000.0)) + "k" : juce::String ((int)hz), area.getX() - 40,
-                    y - (int)fontHeight / 2, 36, (int)fontHeight, juce::Justification::centredRight);
+        g.drawText (hz >= 1000.0 ? juce::String ((int)(hz / 1000.0)) + "k" : juce::String ((int)hz),
+                    area.getX() - 40, y - (int)fontHeight / 2, 36, (int)fontHeight,
+                    juce::Justification::centredRight);
     }
     const double seconds = (double)wet.size() / report.sampleRate;
     for (double t = 0.0; t <= seconds + 1.0e-6; t += 0.5)
     {
         const int x = area.getX() + (int)std::round (t / seconds * area.getWidth());
         g.setColour (textColour);
-        g.drawText (juce::String (t, 1) + (t == 0.0 ? " s" : ""), x - 30, area.getBottom() + 2, 60, (int)fontHeight,
-                    juce::Justification::centredTop);
+        g.drawText (juce::String (t, 1) + (t == 0.0 ? " s" : ""), x - 30, area.getBottom() + 2, 60,
+                    (int)fontHeight, juce::Justification::centredTop);
     }
 }
 } // namespace

@@ -768,12 +768,14 @@ TEST (FactoryPresetDesign, TapeEchoesAreDarkWobblingHeadsInOrder)
 
 TEST (FactoryPresetDesign, ReverbsUseDenseShortRecirculatingDarkenedLines)
 {
+    // Combs of a few milliseconds to a few tens: longer ones leave audible gaps between
+    // reflections (the measured density is checked by FactoryBankPromises).
     for (const int slot : {54, 55, 56, 58})
     {
         int dense = 0;
         for (const auto& v : voicesOf (slot))
             dense +=
-                (v.head->time >= 20 && v.head->time <= 90 && v.head->feedback >= 40 && v.head->highCut > 0)
+                (v.head->time >= 3 && v.head->time <= 35 && v.head->feedback >= 60 && v.head->highCut > 0)
                     ? 1
                     : 0;
         EXPECT_GE (dense, 6) << "slot " << slot;

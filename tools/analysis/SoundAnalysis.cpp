@@ -308,7 +308,32 @@ std::vector<Echo> findEchoes (const Stereo& ir, double sampleRate, double floorD
     return echoes;
 }
 
+namespace
+{
+RepeatPattern findStereoRepeatPattern (const Stereo& ir, double sampleRate);
+}
+
 RepeatPattern findRepeatPattern (const Stereo& ir, double sampleRate)
+{
+    // Both sides together first; a program whose sides repeat at their own periods shows
+    // its pattern on one side alone (the side with more repeats).
+    auto pattern = findStereoRepeatPattern (ir, sampleRate);
+    if (pattern.periodMs > 0.0)
+        return pattern;
+    for (const bool left : {true, false})
+    {
+        Stereo side = ir;
+        std::fill ((left ? side.right : side.left).begin(), (left ? side.right : side.left).end(), 0.0f);
+        const auto sidePattern = findStereoRepeatPattern (side, sampleRate);
+        if (sidePattern.pairsMeasured > pattern.pairsMeasured)
+            pattern = sidePattern;
+    }
+    return pattern;
+}
+
+namespace
+{
+RepeatPattern findStereoRepeatPattern (const Stereo& ir, double sampleRate)
 {
     constexpr double floorDb = -40.0;
     RepeatPattern pattern;
@@ -401,6 +426,7 @@ RepeatPattern findRepeatPattern (const Stereo& ir, double sampleRate)
     }
     return pattern;
 }
+} // namespace
 
 std::vector<double> echoDensity (const Stereo& ir, double sampleRate, double untilMs)
 {
@@ -810,6 +836,7 @@ Report analyse (const ProbeRenderer& render, const Options& options)
         auto m = trackTap (noise, useLeft ? noiseRender.wet.left : noiseRender.wet.right, rate, tap.timeMs,
                            search);
         m.side = useLeft ? 'L' : 'R';
+        m.echoMs = tap.timeMs;
         if (!m.found)
             m.tapMs = tap.timeMs;
         if (!duplicate)
@@ -938,7 +965,8 @@ std::string formatJson (const Report& report, const std::string& title)
     for (size_t i = 0; i < report.modulation.size(); ++i)
     {
         const auto& m = report.modulation[i];
-        out << (i > 0 ? "," : "") << "\n    {\"tapMs\": " << number (m.tapMs, 3) << ", \"side\": \"" << m.side
+        out << (i > 0 ? "," : "") << "\n    {\"echoMs\": " << number (m.echoMs, 3)
+            << ", \"tapMs\": " << number (m.tapMs, 3) << ", \"side\": \"" << m.side
             << "\", \"found\": " << (m.found ? "true" : "false") << ", \"depthMs\": " << number (m.depthMs, 4)
             << ", \"cents\": " << number (m.cents, 2) << ", \"rateHz\": " << number (m.rateHz, 3) << "}";
     }

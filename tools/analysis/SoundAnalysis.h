@@ -51,6 +51,7 @@ struct RepeatPattern
 struct Modulation
 {
     bool found = false;
+    double echoMs = 0.0;  // the echo of the impulse response that was followed
     double tapMs = 0.0;   // mean delay of the tracked tap
     double depthMs = 0.0; // half the swing of the delay
     double cents = 0.0;   // largest pitch deviation the sweep causes

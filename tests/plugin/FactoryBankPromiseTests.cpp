@@ -145,7 +145,8 @@ OstrelAnalysis::Report analyseSlot (int slot)
             result.wet.left[i] = full.getSample (0, (int)i) - dry.getSample (0, (int)i);
             result.wet.right[i] = full.getSample (1, (int)i) - dry.getSample (1, (int)i);
         }
-        result.outputPeak = std::max (full.getMagnitude (0, 0, (int)total), full.getMagnitude (1, 0, (int)total));
+        result.outputPeak =
+            std::max (full.getMagnitude (0, 0, (int)total), full.getMagnitude (1, 0, (int)total));
         return result;
     };
 
@@ -186,7 +187,8 @@ const OstrelAnalysis::Echo* strongestIn (const OstrelAnalysis::Report& report, d
     return best;
 }
 
-const OstrelAnalysis::Modulation* modulationOf (const OstrelAnalysis::Report& report, const OstrelAnalysis::Echo& echo)
+const OstrelAnalysis::Modulation* modulationOf (const OstrelAnalysis::Report& report,
+                                                const OstrelAnalysis::Echo& echo)
 {
     for (const auto& m : report.modulation)
         if (std::abs (m.echoMs - echo.timeMs) < 0.01)
@@ -195,7 +197,8 @@ const OstrelAnalysis::Modulation* modulationOf (const OstrelAnalysis::Report& re
 }
 
 // Checks one promise; on failure says what was measured.
-bool keeps (Promise promise, const juce::String& title, const OstrelAnalysis::Report& report, std::string& why)
+bool keeps (Promise promise, const juce::String& title, const OstrelAnalysis::Report& report,
+            std::string& why)
 {
     std::ostringstream said;
     bool kept = false;
@@ -228,8 +231,8 @@ bool keeps (Promise promise, const juce::String& title, const OstrelAnalysis::Re
         kept = tap->levelDb >= loudestEcho (report) - 6.0 && sweep != nullptr && sweep->found &&
                sweep->depthMs >= 0.3 && report.combStrength >= 0.3 && repeatLevel >= tapLevel - 10.0;
         said << "tap " << tap->timeMs << " ms at " << tap->levelDb << " dB (loudest " << loudestEcho (report)
-             << "), sweep " << (sweep != nullptr ? sweep->depthMs : -1.0) << " ms, comb " << report.combStrength
-             << ", repeat " << repeatLevel - tapLevel << " dB";
+             << "), sweep " << (sweep != nullptr ? sweep->depthMs : -1.0) << " ms, comb "
+             << report.combStrength << ", repeat " << repeatLevel - tapLevel << " dB";
         break;
     }
     case Promise::chorus:
@@ -330,8 +333,8 @@ TEST (FactoryBankPromises, EveryProgramSoundsLikeItsName)
             const char* reason = nullptr;
             if (isKnown (slot, promise, reason))
             {
-                std::cout << "known: " << slot << " " << title << " - " << describe (promise) << " - " << reason
-                          << " (" << measured << ")" << std::endl;
+                std::cout << "known: " << slot << " " << title << " - " << describe (promise) << " - "
+                          << reason << " (" << measured << ")" << std::endl;
                 continue;
             }
             EXPECT_TRUE (kept) << slot << " " << title << " - " << describe (promise) << ": " << measured;

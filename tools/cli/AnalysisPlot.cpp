@@ -197,8 +197,8 @@ juce::Image drawAnalysisPlot (const OstrelAnalysis::Report& report, const juce::
 
     const int plotsHeight = area.getHeight() - 2 * (captionHeight + axisHeight) - 4;
     g.setFont (plotFont (fontHeight));
-    g.drawText ("Echogram: impulse response, dB", area.removeFromTop (captionHeight),
-                juce::Justification::bottomLeft);
+    g.drawText ("Echogram: impulse response, dB from its loudest, left and right",
+                area.removeFromTop (captionHeight), juce::Justification::bottomLeft);
     layout.echogram = area.removeFromTop (plotsHeight * 45 / 100);
     area.removeFromTop (axisHeight);
     g.setColour (textColour);

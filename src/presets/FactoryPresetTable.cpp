@@ -408,12 +408,12 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
     // Swell 1: quiet direct, long overlapping echoes that grow louder one after another and pile up,
     // so each note swells in over about a second like a volume pedal.
     bank[21] = P (21, 100, 30, 0, {
-        L ( 310.0f, 12, -100, 50, 0.10f, 2.0f, 1, 4, N, SIN, 100),
-        L ( 470.0f, 18,  100, 50, 0.12f, 2.0f, 1, 4, N, SIN, 100),
-        L ( 630.0f, 25,  -60, 50, 0.09f, 2.5f, 1, 4, N, SIN, 100),
-        L ( 790.0f, 32,   60, 50, 0.11f, 2.5f, 1, 4, N, SIN, 100),
-        L ( 950.0f, 40,  -25, 50, 0.08f, 3.0f, 1, 5, N, SIN, 100),
-        L (1110.0f, 48,   25, 50, 0.07f, 3.0f, 1, 5, N, SIN, 100) });
+        L ( 310.0f, 16, -100, 50, 0.10f, 2.0f, 1, 4, N, SIN, 100),
+        L ( 470.0f, 24,  100, 50, 0.12f, 2.0f, 1, 4, N, SIN, 100),
+        L ( 630.0f, 34,  -60, 50, 0.09f, 2.5f, 1, 4, N, SIN, 100),
+        L ( 790.0f, 43,   60, 50, 0.11f, 2.5f, 1, 4, N, SIN, 100),
+        L ( 950.0f, 54,  -25, 50, 0.08f, 3.0f, 1, 5, N, SIN, 100),
+        L (1110.0f, 65,   25, 50, 0.07f, 3.0f, 1, 5, N, SIN, 100) });
 
     // Swell 2: no direct signal at all; eight chorused echoes 40 ms apart, each louder than the one
     // before, so every note fades in over about 300 ms and hangs on as a soft cloud.
@@ -517,8 +517,9 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L (4.0f, 70,  100, 0, 0.95f, 1.0f, 6, 0, N, SIN, 100) });
 
     // Two swept feedback flangers left and right, loud enough to lead, under a quieter two-voice
-    // chorus; their repeats every 3.5-4 ms make the comb that Feedback Scale deepens.
-    bank[33] = P (33, 80, 100, 0, {
+    // chorus; their repeats every 3.5-4 ms make the comb that Feedback Scale deepens. Effect
+    // level keeps the whole as loud as the other choruses.
+    bank[33] = P (33, 55, 100, 0, {
         L ( 3.5f, 100, -100, 75, 0.20f, 2.3f, 0, 0, N, SIN, 100),
         L ( 4.1f, 100,  100, 75, 0.23f, 2.3f, 0, 0, N, SIN, 100),
         L (19.0f,  45,  -60,  0, 0.40f, 3.0f, 0, 0, N, SIN, 100),
@@ -526,7 +527,7 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
 
     // Stereo feedback flanger on lines 1-2 in front; two two-tap delays behind it: quarter with
     // dotted eighth, and a darker half note with 625 ms.
-    bank[34] = P (34, 80, 100, 0, {
+    bank[34] = P (34, 55, 100, 0, {
         L (   3.2f, 90, -100, 75, 0.15f, 2.0f, 0, 0, N, SIN, 100),
         L (   4.1f, 90,  100, 75, 0.17f, 2.5f, 0, 0, N, SIN, 100),
         L ( 500.0f, 45,  -80, 35, 0.01f, 0.0f, 1, 3, N, SIN, 100),

@@ -250,6 +250,17 @@ TEST (SoundAnalysis, CombStrengthIsTheFeedbackOfAComb)
     EXPECT_LT (std::abs (combStrength (single, rate, 3.0)), 0.05);
 }
 
+TEST (SoundAnalysis, PeakSineGainOfACombIsItsResonance)
+{
+    // Echoes every 2 ms with feedback 0.8: resonances of 1 / (1 - 0.8) = 5 at multiples of 500 Hz.
+    std::vector<float> comb (samples (1000.0), 0.0f);
+    for (int k = 0; (size_t)(k + 1) * samples (2.0) < comb.size(); ++k)
+        comb[(size_t)(k + 1) * samples (2.0)] = (float)std::pow (0.8, k);
+    const auto peak = peakSineGain (comb, rate);
+    EXPECT_NEAR (peak.gain, 5.0, 0.05);
+    EXPECT_NEAR (std::fmod (peak.hz + 1.0, 500.0), 1.0, 1.0);
+}
+
 TEST (SoundAnalysis, RampedNoteRisesForTheLengthOfItsRamp)
 {
     // A tone that fades in over 250 ms, holds and stops: it rises from where it comes

@@ -363,3 +363,31 @@ TEST (FactoryBankPromises, NamesAreReadAsTheirPromises)
     for (const auto& c : cases)
         EXPECT_EQ (promisesOf (c.title), c.promises) << c.title;
 }
+
+TEST (FactoryBankPromises, ReverbsStayBelowTheLimiterForAnySine)
+{
+    // A held sine at -12 dBFS (amplitude 0.25) at the worst frequency of the whole output,
+    // direct signal included: the peak of the impulse response's spectrum. The sweeps are
+    // stopped (Mod Depth Scale 0) so the response holds still.
+    constexpr float amplitude = 0.25f;
+    for (const int slot : {54, 55, 56, 57, 58})
+    {
+        OstrelDelayAudioProcessor processor;
+        ASSERT_TRUE (processor.loadPresetSlot (slot));
+        setParameter (processor, "modDepthScale", 0.0f);
+        processor.prepareToPlay (sampleRate, blockSize);
+        juce::AudioBuffer<float> impulse (2, 1 << 18);
+        impulse.clear();
+        impulse.setSample (0, 0, 1.0f);
+        impulse.setSample (1, 0, 1.0f);
+        const auto response = render (processor, impulse, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const std::vector<float> ir (response.getReadPointer (ch),
+                                         response.getReadPointer (ch) + (1 << 18));
+            const auto peak = OstrelAnalysis::peakSineGain (ir, sampleRate);
+            EXPECT_LT (amplitude * peak.gain, OstrelAnalysis::limiterThreshold)
+                << slot << " channel " << ch << " at " << peak.hz << " Hz";
+        }
+    }
+}

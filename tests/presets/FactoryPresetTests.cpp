@@ -404,8 +404,15 @@ TEST (FactoryPresetValues, MinusTwelveDbInputStaysBelowTheLimiter)
     const auto& bank = OstrelDelayPresets::presets();
     const auto& topologies = OstrelDelayPresets::presetTopologies();
 
+    // The reverbs chain high-feedback combs whose resonances this bound stacks as if they
+    // all peaked at one frequency; FactoryBankPromises.ReverbsStayBelowTheLimiterForAnySine
+    // checks their exact worst case from their frequency response instead.
+    const std::set<int> checkedExactly{54, 55, 56, 57, 58};
+
     for (int slot = 0; slot < numSlots; ++slot)
     {
+        if (checkedExactly.count (slot) > 0)
+            continue;
         const auto& preset = bank[(size_t)slot];
         const auto& topology = topologies[(size_t)slot];
 

@@ -741,6 +741,22 @@ double combStrength (const Stereo& ir, double sampleRate, double quefrencyMs)
     return strongest;
 }
 
+SineGain peakSineGain (const std::vector<float>& ir, double sampleRate)
+{
+    std::vector<Complex> data (std::max<size_t> (size_t{1} << 18, nextPowerOfTwo (ir.size())));
+    for (size_t i = 0; i < ir.size(); ++i)
+        data[i] = ir[i];
+    fft (data, false);
+    SineGain peak;
+    for (size_t bin = 0; bin <= data.size() / 2; ++bin)
+        if (std::abs (data[bin]) > peak.gain)
+        {
+            peak.gain = std::abs (data[bin]);
+            peak.hz = (double)bin * sampleRate / (double)data.size();
+        }
+    return peak;
+}
+
 double correlation (const Stereo& signal, size_t from)
 {
     double sl = 0, sr = 0, sll = 0, srr = 0, slr = 0, count = 0;

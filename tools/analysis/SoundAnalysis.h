@@ -131,6 +131,15 @@ Modulation trackTap (const std::vector<float>& input, const std::vector<float>& 
 // feedback of a comb with that delay, near 0 without one.
 double combStrength (const Stereo& ir, double sampleRate, double quefrencyMs);
 
+// The largest gain of an impulse response over frequency: what a held sine at the worst
+// frequency comes out at. The response is zero-padded to at least 2^18 samples.
+struct SineGain
+{
+    double gain = 0.0;
+    double hz = 0.0;
+};
+SineGain peakSineGain (const std::vector<float>& ir, double sampleRate);
+
 double correlation (const Stereo& signal, size_t from);
 // Time from the first sound (within 30 dB of the loudest 10 ms window) to the first
 // window within 1 dB of the loudest.

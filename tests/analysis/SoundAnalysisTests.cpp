@@ -304,6 +304,9 @@ TEST (SoundAnalysis, FullAnalysisOfAKnownRendererReportsItsEchoAndGain)
     // Only the left carries the echo: half the level on one of two channels.
     EXPECT_NEAR (report.steadyGainDb, toDb (0.5 * std::sqrt (0.5)), 0.2);
     EXPECT_FALSE (report.limiterEngaged);
+    // One echo passes every frequency at its own level; it is no reverb.
+    EXPECT_NEAR (report.worstSineGainDb, toDb (0.5), 0.05);
+    EXPECT_FALSE (report.diffuse);
     ASSERT_FALSE (report.modulation.empty());
     EXPECT_LT (report.modulation[0].cents, 0.5);
     EXPECT_DOUBLE_EQ (report.densityPerSecond[0], 20.0);

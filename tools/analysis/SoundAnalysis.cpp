@@ -827,6 +827,16 @@ Report analyse (const ProbeRenderer& render, const Options& options)
     report.repeat = findRepeatPattern (ir, rate);
     report.densityPerSecond = echoDensity (ir, rate, 500.0);
     report.decay = measureDecay (ir, rate);
+    report.diffuse = report.densityPerSecond.size() > 1 && report.densityPerSecond[1] >= 500.0;
+    for (const auto* channel : {&ir.left, &ir.right})
+    {
+        const auto sine = peakSineGain (*channel, rate);
+        if (toDb (sine.gain) > report.worstSineGainDb)
+        {
+            report.worstSineGainDb = toDb (sine.gain);
+            report.worstSineHz = sine.hz;
+        }
+    }
 
     // The taps that carry modulation: the strongest chorus-range tap and the strongest
     // flanger-range tap, each followed on the side where it is louder.
@@ -924,9 +934,15 @@ std::string formatText (const Report& report, const std::string& title)
         out << " " << number (d, 0);
     out << "\n";
 
-    out << "\nDecay: RT60 "
-        << (report.decay.rt60Seconds ? number (*report.decay.rt60Seconds, 2) + " s" : std::string ("n/a"))
-        << ", envelope roughness " << number (report.decay.roughnessDb, 1) << " dB\n";
+    out << "\nDecay: ";
+    if (report.decay.rt60Seconds && report.diffuse)
+        out << "RT60 " << number (*report.decay.rt60Seconds, 2) << " s";
+    else if (report.decay.rt60Seconds)
+        out << "RT60 n/a (separate echoes; their energy falls 60 dB in "
+            << number (*report.decay.rt60Seconds, 2) << " s)";
+    else
+        out << "RT60 n/a (the response does not fall 25 dB)";
+    out << ", envelope roughness " << number (report.decay.roughnessDb, 1) << " dB\n";
 
     out << "\nModulation:\n";
     if (report.modulation.empty())
@@ -944,7 +960,9 @@ std::string formatText (const Report& report, const std::string& title)
         out << "  comb strength at the shortest strong tap: " << number (report.combStrength, 2) << "\n";
 
     out << "\nStereo correlation (noise): " << number (report.correlation, 2) << "\n";
-    out << "Steady-state wet gain (noise): " << number (report.steadyGainDb, 1) << " dB\n";
+    out << "Steady-state wet gain (noise): " << number (report.steadyGainDb, 1)
+        << " dB; a held sine at worst " << number (report.worstSineGainDb, 1) << " dB ("
+        << number (report.worstSineHz, 0) << " Hz)\n";
     out << "Plucked note rises for " << number (report.swellRiseMs, 0) << " ms before its loudest\n";
     out << "Output peak " << number (report.outputPeak, 3) << ": limiter "
         << (report.limiterEngaged ? "engaged" : "not engaged") << "\n";
@@ -976,6 +994,7 @@ std::string formatJson (const Report& report, const std::string& title)
     out << "],\n";
     out << "  \"rt60Seconds\": "
         << (report.decay.rt60Seconds ? number (*report.decay.rt60Seconds, 3) : "null") << ",\n";
+    out << "  \"diffuse\": " << (report.diffuse ? "true" : "false") << ",\n";
     out << "  \"decayRoughnessDb\": " << number (report.decay.roughnessDb, 2) << ",\n";
     out << "  \"modulation\": [";
     for (size_t i = 0; i < report.modulation.size(); ++i)
@@ -990,6 +1009,8 @@ std::string formatJson (const Report& report, const std::string& title)
     out << "  \"combStrength\": " << number (report.combStrength, 3) << ",\n";
     out << "  \"correlation\": " << number (report.correlation, 3) << ",\n";
     out << "  \"steadyGainDb\": " << number (report.steadyGainDb, 2) << ",\n";
+    out << "  \"worstSineGainDb\": " << number (report.worstSineGainDb, 2) << ",\n";
+    out << "  \"worstSineHz\": " << number (report.worstSineHz, 1) << ",\n";
     out << "  \"swellRiseMs\": " << number (report.swellRiseMs, 1) << ",\n";
     out << "  \"outputPeak\": " << number (report.outputPeak, 4) << ",\n";
     out << "  \"limiterEngaged\": " << (report.limiterEngaged ? "true" : "false") << "\n}\n";

@@ -78,7 +78,12 @@ struct Report
     double combStrength = 0.0;          // at the strongest tap of 10 ms or less; about its feedback
     double correlation = 0.0;           // left against right, noise probe
     double steadyGainDb = -200.0;       // wet noise level against the input
-    double swellRiseMs = 0.0;           // plucked note: from the first wet sound to (near) the loudest
+    double worstSineGainDb = -200.0;    // wet gain of a held sine at the worst frequency (either side)
+    double worstSineHz = 0.0;
+    // Whether the tail is dense enough (500 reflections per second between 50 and 100 ms)
+    // for a reverb time to describe it; RT60 of separate echoes is only their energy's decay.
+    bool diffuse = false;
+    double swellRiseMs = 0.0; // plucked note: from the first wet sound to (near) the loudest
     double outputPeak = 0.0;
     bool limiterEngaged = false;
 

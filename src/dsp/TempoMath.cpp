@@ -70,9 +70,9 @@ float timeScaleForFactor (double factor)
 
     const double f = std::clamp (factor, minTimeFactor, maxTimeFactor);
     // The curve solved for the percentage, on each side of 100 %.
-    const double estimate =
-        f <= 1.0 ? minTimeScalePercent + 75.0 * std::pow ((f - 0.5) / 0.5, 1.0 / curveExponent)
-                 : 100.0 + 300.0 * std::pow ((f - 1.0) / 1.5, 1.0 / curveExponent);
+    const double estimate = f <= 1.0
+                                ? minTimeScalePercent + 75.0 * std::pow ((f - 0.5) / 0.5, 1.0 / curveExponent)
+                                : 100.0 + 300.0 * std::pow ((f - 1.0) / 1.5, 1.0 / curveExponent);
     const long nearest =
         std::clamp (std::lround ((estimate - minTimeScalePercent) / timeScaleStepPercent), 0L, maxStep);
 

@@ -76,8 +76,8 @@ TEST (ScaleToTempo, TableOfDesignAndTargetTempos)
     {
         double design, target;
     };
-    const Case cases[] = {{120, 120}, {120, 90},  {120, 97}, {120, 60},  {120, 240}, {120, 48},
-                          {160, 120}, {160, 97},  {100, 133}, {60, 30},   {240, 96},  {75, 140}};
+    const Case cases[] = {{120, 120}, {120, 90}, {120, 97},  {120, 60}, {120, 240}, {120, 48},
+                          {160, 120}, {160, 97}, {100, 133}, {60, 30},  {240, 96},  {75, 140}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::to_string (c.design) + " -> " + std::to_string (c.target));
@@ -86,10 +86,10 @@ TEST (ScaleToTempo, TableOfDesignAndTargetTempos)
         const double ratio = c.design / c.target;
         // The factor actually heard is the stepped value's, within half a step of the ratio.
         EXPECT_NEAR (scaling.factor, curve (scaling.timeScalePercent), 1.0e-6);
-        const double halfStepSlope = 0.5 * std::max (std::abs (curve (scaling.timeScalePercent + 0.01) -
-                                                               curve (scaling.timeScalePercent)),
-                                                     std::abs (curve (scaling.timeScalePercent) -
-                                                               curve (scaling.timeScalePercent - 0.01)));
+        const double halfStepSlope =
+            0.5 *
+            std::max (std::abs (curve (scaling.timeScalePercent + 0.01) - curve (scaling.timeScalePercent)),
+                      std::abs (curve (scaling.timeScalePercent) - curve (scaling.timeScalePercent - 0.01)));
         EXPECT_LE (std::abs (scaling.factor - ratio), halfStepSlope + 1.0e-6);
         // On the parameter's step.
         EXPECT_NEAR (scaling.timeScalePercent * 100.0, std::round (scaling.timeScalePercent * 100.0), 1.0e-2);
@@ -119,8 +119,8 @@ TEST (ScaleToTempo, RefusesBeyondTheCurveAndNamesTheNearestTempo)
         EXPECT_TRUE (scaleToTempo (c.design, scaling.nearestTempoBpm).reachable);
     }
 
-    for (const double bad : {0.0, -90.0, std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity()})
+    for (const double bad :
+         {0.0, -90.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
     {
         EXPECT_FALSE (scaleToTempo (120, bad).reachable);
         EXPECT_FALSE (scaleToTempo (bad, 120).reachable);
@@ -136,11 +136,11 @@ TEST (NoteValues, ParsesValidDottedTripletAndCompoundValues)
         double msAt120;
     };
     // At 120 BPM a quarter note lasts 500 ms.
-    const Case cases[] = {{"1/4", 500.0},      {"1/8", 250.0},       {"1/16", 125.0},       {"1/1", 2000.0},
-                          {"1/2", 1000.0},     {"1/8.", 375.0},      {"1/4.", 750.0},       {"1/8t", 500.0 / 3.0},
-                          {"1/4T", 1000.0 / 3.0}, {"3/16", 375.0},   {"3/8", 750.0},        {"5/16", 625.0},
-                          {"2/4", 1000.0},     {"3/16.", 562.5},     {" 1/4 ", 500.0},      {"1/32", 62.5},
-                          {"1/128", 15.625},   {"64/64", 2000.0}};
+    const Case cases[] = {{"1/4", 500.0},         {"1/8", 250.0},   {"1/16", 125.0},  {"1/1", 2000.0},
+                          {"1/2", 1000.0},        {"1/8.", 375.0},  {"1/4.", 750.0},  {"1/8t", 500.0 / 3.0},
+                          {"1/4T", 1000.0 / 3.0}, {"3/16", 375.0},  {"3/8", 750.0},   {"5/16", 625.0},
+                          {"2/4", 1000.0},        {"3/16.", 562.5}, {" 1/4 ", 500.0}, {"1/32", 62.5},
+                          {"1/128", 15.625},      {"64/64", 2000.0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
@@ -154,9 +154,9 @@ TEST (NoteValues, ParsesValidDottedTripletAndCompoundValues)
 
 TEST (NoteValues, RejectsTextThatIsNoNoteValue)
 {
-    for (const char* text : {"", " ", "1/", "/4", "1/3", "1/6", "0/4", "1/0", "1/4x", "1/4..", "1/4t.", "abc",
-                             "500", "1.5", "-1/4", "1/-4", "1//4", "1/256", "65/4", "1/4 t", "1 / 4", "t", ".",
-                             "1/4/8", "1e2/4", "0x1/4"})
+    for (const char* text : {"",      " ",     "1/",    "/4",  "1/3", "1/6",   "0/4",   "1/0",  "1/4x",
+                             "1/4..", "1/4t.", "abc",   "500", "1.5", "-1/4",  "1/-4",  "1//4", "1/256",
+                             "65/4",  "1/4 t", "1 / 4", "t",   ".",   "1/4/8", "1e2/4", "0x1/4"})
     {
         EXPECT_FALSE (parseNoteValue (text).has_value()) << '"' << text << '"';
         EXPECT_FALSE (noteValueMs (text, 120.0).has_value()) << '"' << text << '"';
@@ -172,8 +172,8 @@ TEST (NoteValues, LineTimeMakesTheHeardDelayTheNoteUnderTimeScale)
         double delayMs;
         float timeScale;
     };
-    const Case cases[] = {{500.0, 100.0f}, {500.0, 25.0f}, {500.0, 400.0f}, {375.0, 198.52f},
-                          {666.67, 62.5f},  {1000.0, 150.0f}};
+    const Case cases[] = {{500.0, 100.0f},  {500.0, 25.0f},  {500.0, 400.0f},
+                          {375.0, 198.52f}, {666.67, 62.5f}, {1000.0, 150.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.timeScale);
@@ -198,7 +198,9 @@ TEST (TapTempo, SteadyJitteredAndMissedTaps)
     };
     const Case cases[] = {
         {"steady 120", {0.0, 0.5, 1.0, 1.5}, 120.0, 1.0e-9},
-        {"steady 97", {10.0, 10.0 + 60.0 / 97, 10.0 + 120.0 / 97, 10.0 + 180.0 / 97, 10.0 + 240.0 / 97}, 97.0,
+        {"steady 97",
+         {10.0, 10.0 + 60.0 / 97, 10.0 + 120.0 / 97, 10.0 + 180.0 / 97, 10.0 + 240.0 / 97},
+         97.0,
          1.0e-9},
         {"jittered 120", {0.0, 0.51, 1.0, 1.49, 2.0, 2.52, 3.0, 3.48, 4.0}, 120.0, 1.0e-6},
         // One tap missed: a single double-length interval does not move the median.

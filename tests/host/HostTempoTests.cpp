@@ -55,8 +55,8 @@ std::vector<double> firstEchoesMs (const juce::XmlElement& state)
         { return HostTest::stateValue (state, "line" + juce::String (n) + suffix).value_or (0.0); };
         if (value (line, "Enabled") < 0.5)
             continue;
-        const int groupStart = topology != nullptr ? topology->getIntAttribute ("groupStart" + juce::String (line), -1)
-                                                   : -1;
+        const int groupStart =
+            topology != nullptr ? topology->getIntAttribute ("groupStart" + juce::String (line), -1) : -1;
         const int timeLine = groupStart >= 0 ? groupStart + 1 : line;
         echoes.push_back (value (timeLine, "Time") * value (line, "Tap") * 0.01);
     }
@@ -121,7 +121,8 @@ TEST (Vst3Tempo, NinetyBpmMovesRhythmDelay1OntoTheNinetyBpmGrid)
     auto* timeScale = parameterNamed (plugin, "Time Scale");
     ASSERT_NE (timeScale, nullptr);
     timeScale->beginChangeGesture();
-    timeScale->setValueNotifyingHost (timeScale->getValueForText (juce::String (scaling.timeScalePercent, 2)));
+    timeScale->setValueNotifyingHost (
+        timeScale->getValueForText (juce::String (scaling.timeScalePercent, 2)));
     timeScale->endChangeGesture();
     ASSERT_TRUE (HostTest::pumpUntil (
         [&]
@@ -168,7 +169,8 @@ TEST (Vst3Tempo, NinetyBpmMovesRhythmDelay1OntoTheNinetyBpmGrid)
             shared = shared || std::abs (other * factor * sampleRate * 0.001 - old) < 4.0;
         if (!shared)
         {
-            EXPECT_FALSE (hasOnsetNear (found, old, 2.0)) << "an echo left at the 120 BPM place " << ms << " ms";
+            EXPECT_FALSE (hasOnsetNear (found, old, 2.0))
+                << "an echo left at the 120 BPM place " << ms << " ms";
         }
     }
 }

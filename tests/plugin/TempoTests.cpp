@@ -108,8 +108,8 @@ TEST (HostTempo, KeepsTheLastTempoTheHostReported)
     EXPECT_EQ (p.getTempoSources().getHostTempo(), 97.0);
 
     // A block without a usable tempo keeps the last one.
-    for (const auto unusable : {0.0, -120.0, std::numeric_limits<double>::quiet_NaN(),
-                                std::numeric_limits<double>::infinity()})
+    for (const auto unusable :
+         {0.0, -120.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
     {
         playHead.bpm = unusable;
         processOneBlock (p);

@@ -128,13 +128,15 @@ void TapTempoOverlay::updateTexts()
     juce::String detail;
     const int taps = tapper.tapCount();
     if (taps > 0 && taps < OstrelTempo::TapTempo::minimumTaps)
-        detail = juce::String (taps) + (taps == 1 ? " tap" : " taps") + "; pauses over two seconds start again.";
+        detail =
+            juce::String (taps) + (taps == 1 ? " tap" : " taps") + "; pauses over two seconds start again.";
     else if (measuredBpm)
     {
         const auto scaling = OstrelTempo::scaleToTempo (referenceBpm, *measuredBpm);
-        detail = scaling.reachable ? "Apply sets Time Scale to " + juce::String (scaling.timeScalePercent, 2) +
-                                         " % for a sound designed at " + formatBpm (referenceBpm) + "."
-                                   : "Out of reach for a sound designed at " + formatBpm (referenceBpm) + ".";
+        detail = scaling.reachable
+                     ? "Apply sets Time Scale to " + juce::String (scaling.timeScalePercent, 2) +
+                           " % for a sound designed at " + formatBpm (referenceBpm) + "."
+                     : "Out of reach for a sound designed at " + formatBpm (referenceBpm) + ".";
     }
     else
         detail = "The sound counts as designed at " + formatBpm (referenceBpm) + ".";

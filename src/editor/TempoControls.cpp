@@ -20,7 +20,8 @@ constexpr int referenceMenuStepBpm = 10;
 class ValueBoxMenuTrigger : public juce::MouseListener
 {
   public:
-    explicit ValueBoxMenuTrigger (std::function<void (juce::Component&)> showMenu) : show (std::move (showMenu))
+    explicit ValueBoxMenuTrigger (std::function<void (juce::Component&)> showMenu)
+        : show (std::move (showMenu))
     {
     }
 
@@ -81,7 +82,8 @@ juce::PopupMenu OstrelDelayAudioProcessorEditor::buildTempoMenu() const
     juce::PopupMenu references;
     for (int bpm = (int)OstrelTempo::minReferenceBpm; bpm <= (int)OstrelTempo::maxReferenceBpm;
          bpm += referenceMenuStepBpm)
-        references.addItem (referenceItemBase + bpm, formatBpm (bpm), true, std::abs (reference - bpm) < 1.0e-9);
+        references.addItem (referenceItemBase + bpm, formatBpm (bpm), true,
+                            std::abs (reference - bpm) < 1.0e-9);
     menu.addSubMenu ("Sound designed at " + formatBpm (reference), references);
     return menu;
 }
@@ -112,9 +114,10 @@ bool OstrelDelayAudioProcessorEditor::applyTempo (double bpm)
     {
         showWarning ("Tempo Out of Reach",
                      scaling.nearestTempoBpm > 0.0
-                         ? formatBpm (bpm) + " is out of reach for a sound designed at " + formatBpm (reference) +
-                               ": Time Scale plays it at " + formatBpm (reference / OstrelTempo::maxTimeFactor) +
-                               " to " + formatBpm (reference / OstrelTempo::minTimeFactor) +
+                         ? formatBpm (bpm) + " is out of reach for a sound designed at " +
+                               formatBpm (reference) + ": Time Scale plays it at " +
+                               formatBpm (reference / OstrelTempo::maxTimeFactor) + " to " +
+                               formatBpm (reference / OstrelTempo::minTimeFactor) +
                                ", so the nearest tempo is " + formatBpm (scaling.nearestTempoBpm) + "."
                          : "The tempo is not a usable number.");
         return false;

@@ -101,7 +101,10 @@ class EditorTempoTest : public ::testing::Test
         processor.setPlayHead (nullptr);
     }
 
-    float raw (const juce::String& id) { return processor.getParameterTree().getRawParameterValue (id)->load(); }
+    float raw (const juce::String& id)
+    {
+        return processor.getParameterTree().getRawParameterValue (id)->load();
+    }
 
     void setParameter (const juce::String& id, float value)
     {
@@ -141,7 +144,8 @@ TEST_F (EditorTempoTest, NoteValuesSetTheLineTimeHeardAfterTimeScale)
         const char* text;
         double wholeNotes; // the note's length in whole notes
     };
-    const Case notes[] = {{"1/4", 0.25}, {"1/8.", 0.1875}, {"1/8t", 1.0 / 12.0}, {"3/16", 0.1875}, {"1/2", 0.5}};
+    const Case notes[] = {
+        {"1/4", 0.25}, {"1/8.", 0.1875}, {"1/8t", 1.0 / 12.0}, {"3/16", 0.1875}, {"1/2", 0.5}};
 
     // With no host tempo and nothing tapped, notes are measured at the reference tempo.
     for (const float timeScale : {100.0f, 62.5f, 198.46f, 25.0f})

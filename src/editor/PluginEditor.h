@@ -9,6 +9,7 @@
 #include "PresetSaveOverlay.h"
 #include "ProductionLayout.h"
 #include "TapTempoOverlay.h"
+#include "ValueBoxMenuTrigger.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -227,7 +228,7 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     ConfirmationOverlay confirmationOverlay;
     EditorPopupMovementWatcher popupWatcher;
     TapTempoOverlay tapTempoOverlay;
-    std::unique_ptr<juce::MouseListener> tempoMenuTrigger;
+    std::unique_ptr<ValueBoxMenuTrigger> tempoMenuTrigger;
 
     // ---- editor state (message thread) ---------------------------------------------------
     OverviewParameterSource overviewSource;

@@ -15,26 +15,6 @@ enum TempoMenuItem
 };
 constexpr int referenceMenuStepBpm = 10;
 
-// Opens the tempo menu on a right click in a slider's value box. The rail keeps its own
-// mouse handling, and the box's text editor its cut-and-paste menu while it is open.
-class ValueBoxMenuTrigger : public juce::MouseListener
-{
-  public:
-    explicit ValueBoxMenuTrigger (std::function<void (juce::Component&)> showMenu)
-        : show (std::move (showMenu))
-    {
-    }
-
-    void mouseDown (const juce::MouseEvent& e) override
-    {
-        if (e.mods.isPopupMenu() && dynamic_cast<juce::Label*> (e.originalComponent) != nullptr && show)
-            show (*e.originalComponent);
-    }
-
-  private:
-    std::function<void (juce::Component&)> show;
-};
-
 constexpr size_t timeScaleControl = 3; // in globalControls
 constexpr size_t lineTimeControl = 0;  // in lineControls
 } // namespace

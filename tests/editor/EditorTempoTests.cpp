@@ -223,6 +223,36 @@ TEST_F (EditorTempoTest, MenuOffersTheHostTempoOnlyWhenThereIsOne)
     EXPECT_EQ (entriesOf (editor->buildTempoMenu())[0].text, "Follow host tempo (97.5 BPM)");
 }
 
+TEST_F (EditorTempoTest, OnlyARightClickInAValueBoxAsksForTheMenu)
+{
+    // Real popup windows need a window manager: the trigger's choice is checked on its own,
+    // on the editor's Time slider.
+    auto mouseDown = [] (juce::Component& target, juce::ModifierKeys mods)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (
+            juce::Desktop::getInstance().getMainMouseSource(), {5.0f, 5.0f}, mods,
+            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+            juce::MouseInputSource::defaultTiltY, &target, &target, now, {5.0f, 5.0f}, now, 1, false);
+    };
+    std::vector<juce::Component*> asked;
+    ValueBoxMenuTrigger trigger ([&] (juce::Component& box) { asked.push_back (&box); });
+
+    auto& time = editor->getLineControl (0).slider;
+    auto* box = valueBoxOf (time);
+    ASSERT_NE (box, nullptr);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+
+    trigger.mouseDown (mouseDown (time, right)); // the rail
+    trigger.mouseDown (mouseDown (*box, left));  // editing the box
+    EXPECT_TRUE (asked.empty());
+    trigger.mouseDown (mouseDown (*box, right));
+    ASSERT_EQ (asked.size(), 1u);
+    EXPECT_EQ (asked[0], box);
+}
+
 TEST_F (EditorTempoTest, FollowingTheHostTempoIsOneTimeScaleEdit)
 {
     reportHostTempo (90.0);

@@ -60,6 +60,7 @@ juce::PopupMenu OstrelDelayAudioProcessorEditor::buildTempoMenu() const
     menu.addItem (tapTempoItem, juce::String::fromUTF8 ("Tap tempo\xe2\x80\xa6"));
 
     juce::PopupMenu references;
+    references.setLookAndFeel (&getPresetPopupLookAndFeel());
     for (int bpm = (int)OstrelTempo::minReferenceBpm; bpm <= (int)OstrelTempo::maxReferenceBpm;
          bpm += referenceMenuStepBpm)
         references.addItem (referenceItemBase + bpm, formatBpm (bpm), true,
@@ -95,7 +96,7 @@ bool OstrelDelayAudioProcessorEditor::applyTempo (double bpm)
         showWarning ("Tempo Out of Reach",
                      scaling.nearestTempoBpm > 0.0
                          ? formatBpm (bpm) + " is out of reach for a sound designed at " +
-                               formatBpm (reference) + ": Time Scale plays it at " +
+                               formatBpm (reference) + ": Time Scale reaches " +
                                formatBpm (reference / OstrelTempo::maxTimeFactor) + " to " +
                                formatBpm (reference / OstrelTempo::minTimeFactor) +
                                ", so the nearest tempo is " + formatBpm (scaling.nearestTempoBpm) + "."

@@ -10,6 +10,9 @@ enum TempoMenuItem
 {
     followHostTempoItem = 1,
     tapTempoItem = 2,
+    // The reference set to the host's or the tapped tempo, for sounds made at any tempo.
+    referenceFromHostItem = 3,
+    referenceFromTapItem = 4,
     // Reference tempos are offered on a 10 BPM grid; the item id is this plus the tempo.
     referenceItemBase = 1000
 };
@@ -53,8 +56,8 @@ juce::PopupMenu OstrelDelayAudioProcessorEditor::buildTempoMenu() const
 
     juce::PopupMenu menu;
     menu.setLookAndFeel (&getPresetPopupLookAndFeel());
-    if (const auto host = tempo.getHostTempo())
-        menu.addItem (followHostTempoItem, "Follow host tempo (" + formatBpm (*host) + ")");
+    if (const auto hostTempo = tempo.getHostTempo())
+        menu.addItem (followHostTempoItem, "Follow host tempo (" + formatBpm (*hostTempo) + ")");
     else
         menu.addItem (followHostTempoItem, "Follow host tempo (no tempo from the host)", false);
     menu.addItem (tapTempoItem, juce::String::fromUTF8 ("Tap tempo\xe2\x80\xa6"));
@@ -65,6 +68,18 @@ juce::PopupMenu OstrelDelayAudioProcessorEditor::buildTempoMenu() const
          bpm += referenceMenuStepBpm)
         references.addItem (referenceItemBase + bpm, formatBpm (bpm), true,
                             std::abs (reference - bpm) < 1.0e-9);
+    const auto usable = [] (std::optional<double> bpm)
+    { return bpm && *bpm >= OstrelTempo::minReferenceBpm && *bpm <= OstrelTempo::maxReferenceBpm; };
+    const auto host = tempo.getHostTempo();
+    const auto tapped = tempo.getTappedTempo();
+    if (usable (host) || usable (tapped))
+        references.addSeparator();
+    if (usable (host))
+        references.addItem (referenceFromHostItem, "Host tempo (" + formatBpm (*host) + ")", true,
+                            std::abs (reference - *host) < 1.0e-9);
+    if (usable (tapped))
+        references.addItem (referenceFromTapItem, "Tapped tempo (" + formatBpm (*tapped) + ")", true,
+                            std::abs (reference - *tapped) < 1.0e-9);
     menu.addSubMenu ("Sound designed at " + formatBpm (reference), references);
     return menu;
 }
@@ -80,6 +95,11 @@ void OstrelDelayAudioProcessorEditor::handleTempoMenuChoice (int itemId)
     else if (itemId == tapTempoItem)
     {
         showTapTempo();
+    }
+    else if (itemId == referenceFromHostItem || itemId == referenceFromTapItem)
+    {
+        if (const auto bpm = itemId == referenceFromHostItem ? tempo.getHostTempo() : tempo.getTappedTempo())
+            tempo.setReferenceTempo (*bpm);
     }
     else if (itemId > referenceItemBase)
     {

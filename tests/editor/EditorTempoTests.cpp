@@ -276,6 +276,42 @@ TEST_F (EditorTempoTest, FollowingTheHostTempoIsOneTimeScaleEdit)
     EXPECT_NEAR (curve (raw ("timeScale")), 160.0 / 120.0, 3.0e-5);
 }
 
+TEST_F (EditorTempoTest, TheReferenceCanBeTheHostsOrTheTappedTempo)
+{
+    // Nothing to offer yet: the 10 BPM grid only.
+    auto references = [this]
+    {
+        std::vector<MenuEntry> entries;
+        const auto menu = editor->buildTempoMenu();
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+            if (it.getItem().subMenu != nullptr)
+                entries = entriesOf (*it.getItem().subMenu);
+        return entries;
+    };
+    auto entries = references();
+    ASSERT_EQ (entries.size(), 19u);
+    EXPECT_EQ (entries.front().text, "60 BPM");
+    EXPECT_EQ (entries.back().text, "240 BPM");
+
+    reportHostTempo (97.0);
+    processor.getTempoSources().setTappedTempo (133.3);
+    entries = references();
+    ASSERT_EQ (entries.size(), 22u); // a separator, then the two tempos
+    EXPECT_EQ (entries[20].text, "Host tempo (97 BPM)");
+    EXPECT_EQ (entries[21].text, "Tapped tempo (133.3 BPM)");
+
+    editor->handleTempoMenuChoice (3);
+    EXPECT_EQ (processor.getTempoSources().getReferenceTempo(), 97.0);
+    EXPECT_EQ (entriesOf (editor->buildTempoMenu())[2].text, "Sound designed at 97 BPM");
+    editor->handleTempoMenuChoice (4);
+    EXPECT_EQ (processor.getTempoSources().getReferenceTempo(), 133.3);
+
+    // A tempo a design could not have is not offered.
+    reportHostTempo (300.0);
+    processor.getTempoSources().setTappedTempo (40.0);
+    EXPECT_EQ (references().size(), 19u);
+}
+
 TEST_F (EditorTempoTest, ATempoOutOfReachIsReportedAndChangesNothing)
 {
     reportHostTempo (300.0);

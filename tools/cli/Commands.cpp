@@ -59,7 +59,7 @@ const std::vector<Command>& allCommands()
          runInfo},
         {"render",
          "<bundle.vst3> <in> <out.wav> [--rate R] [--block N] [--program P | --state S] [--preset F]"
-         " [--tempo T [--reference R]]",
+         " [--tempo T [--reference D]]",
          "Processes an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the plug-in, plus the\n"
          "plug-in's tail, and writes a 24-bit stereo WAV. Mono input feeds both input channels;\n"
          "beyond two, only the first two are used.\n"
@@ -71,10 +71,11 @@ const std::vector<Command>& allCommands()
          "               processing\n"
          "  --state S    restores a state file written by save-state, as a host restores a project\n"
          "  --preset F   applies a preset file (.ostreldelaypreset) after the program or state\n"
-         "  --tempo T    plays the sound at T BPM: sets Time Scale so that every delay time is\n"
-         "               scaled by R / T, taking the sound as designed at R BPM (--reference, 60 to\n"
-         "               240, default 120; the rhythm programs are designed at 120). Time Scale\n"
-         "               reaches 0.4 R to 2 R BPM; beyond that the render is refused\n",
+         "  --tempo T    plays the sound at T BPM: sets Time Scale, after the program, state or\n"
+         "               preset, so that every delay time is scaled by D / T, taking the sound as\n"
+         "               designed at D BPM (--reference D, 60 to 240, default 120, the tempo of the\n"
+         "               rhythm programs). Time Scale reaches 0.4 D to 2 D BPM; beyond that the\n"
+         "               render is refused\n",
          runRender},
         {"render-all-programs", "<bundle.vst3> <in> <out-folder> [--rate R] [--block N]",
          "Renders the input once per program into <out-folder> (created when missing), one 24-bit WAV\n"

@@ -95,6 +95,7 @@ void OstrelDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     juce::ScopedNoDenormals noDenormals;
 
     handleMidiProgramChanges (midi);
+    tempoSources.readFromPlayHead (getPlayHead());
 
     GlobalParameters globals;
     std::array<DelayLineParameters, numLines> lines;

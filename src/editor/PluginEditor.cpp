@@ -143,6 +143,16 @@ void OstrelDelayAudioProcessorEditor::resized()
     layoutComponents();
 }
 
+bool OstrelDelayAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    // The confirmation lies above the save overlay, so it answers first.
+    if (confirmationOverlay.isVisible())
+        return confirmationOverlay.handleKeyFromEditor (key);
+    if (presetSaveOverlay.isVisible())
+        return presetSaveOverlay.handleKeyFromEditor (key);
+    return false;
+}
+
 // ---- timer -------------------------------------------------------------------------------
 
 void OstrelDelayAudioProcessorEditor::timerCallback()

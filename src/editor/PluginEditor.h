@@ -49,6 +49,8 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // A key that a control did not use, while a dialog is open, belongs to the dialog.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // Every popup menu of the editor goes through here; the callback gets the chosen
     // item id (0 when dismissed) and runs only while the editor exists.

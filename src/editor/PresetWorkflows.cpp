@@ -126,10 +126,7 @@ void OstrelDelayAudioProcessorEditor::onSaveClicked()
             if (accepted && safeThis != nullptr)
                 safeThis->requestPresetSave (slotIndex, name);
         });
-    presetSaveOverlay.setVisible (true);
-    presetSaveOverlay.toFront (false);
-    presetSaveOverlay.resized();
-    presetSaveOverlay.focusName();
+    presetSaveOverlay.open();
 }
 
 void OstrelDelayAudioProcessorEditor::requestPresetSave (int slot, juce::String name)

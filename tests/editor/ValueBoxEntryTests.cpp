@@ -34,7 +34,9 @@ const std::vector<TypedCase> typedCases{
     {"+7", 7.0},
     {",5", 0.5},
     {"5,", 5.0},
-    {"\xe2\x88\x92" "12", -12.0}, // typographic minus
+    {"\xe2\x88\x92"
+     "12",
+     -12.0}, // typographic minus
     {"12.5.3", std::nullopt},
     {"1,000.5", std::nullopt},
     {"1.5 s", std::nullopt},
@@ -115,19 +117,23 @@ struct BoundControl
 
 TEST_F (ValueBoxEntryTest, EveryKindOfBoxTakesNumbersAndIgnoresText)
 {
-    auto line = [] (int index) { return [index] (OstrelDelayAudioProcessorEditor& e) -> juce::Slider& {
-        return e.getLineControl (index).slider;
-    }; };
-    auto global = [] (int index) { return [index] (OstrelDelayAudioProcessorEditor& e) -> juce::Slider& {
-        return e.getGlobalControl (index).slider;
-    }; };
+    auto line = [] (int index)
+    {
+        return [index] (OstrelDelayAudioProcessorEditor& e) -> juce::Slider&
+        { return e.getLineControl (index).slider; };
+    };
+    auto global = [] (int index)
+    {
+        return [index] (OstrelDelayAudioProcessorEditor& e) -> juce::Slider&
+        { return e.getGlobalControl (index).slider; };
+    };
     // Milliseconds (skewed and linear), percent (positive and signed), hertz with three
     // decimals, a unitless filter, and the global and secondary boxes.
     const std::vector<BoundControl> controls{
-        {"line1Time", line (0)},     {"line1Level", line (1)},    {"line1Pan", line (2)},
-        {"line1Feedback", line (3)}, {"line1ModRate", line (4)},  {"line1ModDepth", line (5)},
-        {"line1LowCut", line (6)},   {"line1HighCut", line (7)},  {"line1Tap", line (8)},
-        {"mix", global (1)},         {"timeScale", global (3)},   {"directPan", global (9)},
+        {"line1Time", line (0)},     {"line1Level", line (1)},   {"line1Pan", line (2)},
+        {"line1Feedback", line (3)}, {"line1ModRate", line (4)}, {"line1ModDepth", line (5)},
+        {"line1LowCut", line (6)},   {"line1HighCut", line (7)}, {"line1Tap", line (8)},
+        {"mix", global (1)},         {"timeScale", global (3)},  {"directPan", global (9)},
     };
 
     auto& tree = processor.getParameterTree();
@@ -156,8 +162,8 @@ TEST_F (ValueBoxEntryTest, EveryKindOfBoxTakesNumbersAndIgnoresText)
             }
             else
             {
-                const float expected = range.snapToLegalValue (
-                    juce::jlimit (range.start, range.end, (float)*c.number));
+                const float expected =
+                    range.snapToLegalValue (juce::jlimit (range.start, range.end, (float)*c.number));
                 EXPECT_NEAR (now, expected, 1.0e-3f * std::max (1.0f, std::abs (expected)));
             }
         }

@@ -20,8 +20,39 @@ static std::string makeTemporaryHome()
     return pattern;
 }
 
+// A bare X server without a window manager (the tests' virtual display) knows none of
+// the atoms a JUCE window declares, and JUCE, which looks them up once when it opens the
+// display, passes the missing ones on as 0, which the server refuses with a fatal error.
+// A window manager would have created them; this does so before JUCE starts, through the
+// X library that JUCE itself loads at run time, so tests can open real windows.
+static void createWindowManagerAtoms()
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        return;
+    static juce::DynamicLibrary x11;
+    if (!x11.open ("libX11.so.6"))
+        return;
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    auto openDisplay = (OpenDisplay)x11.getFunction ("XOpenDisplay");
+    auto internAtom = (InternAtom)x11.getFunction ("XInternAtom");
+    if (openDisplay == nullptr || internAtom == nullptr)
+        return;
+    auto* display = openDisplay (nullptr);
+    if (display == nullptr)
+        return;
+    for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                       "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                       "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO"})
+        internAtom (display, name, 0);
+    // The connection stays open until the process ends: a virtual server resets, and
+    // forgets its atoms, whenever its last client disconnects.
+}
+
 int main (int argc, char** argv)
 {
+    createWindowManagerAtoms();
+
     const auto home = makeTemporaryHome();
     setenv ("HOME", home.c_str(), 1);
     unsetenv ("XDG_CONFIG_HOME");

@@ -30,7 +30,8 @@ EditorOverlay::~EditorOverlay()
     stopTimer();
 }
 
-juce::Rectangle<int> EditorOverlay::centredCard (int width, int height, int margin, int maxWidth, int maxHeight)
+juce::Rectangle<int> EditorOverlay::centredCard (int width, int height, int margin, int maxWidth,
+                                                 int maxHeight)
 {
     const int w = cardExtent (width, margin, maxWidth);
     const int h = cardExtent (height, margin, maxHeight);

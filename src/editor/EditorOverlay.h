@@ -18,9 +18,9 @@ class EditorOverlay : public juce::Component, private juce::Timer
         juce::Colour fill;
         juce::Colour outline;
         float cornerSize;
-        juce::Colour rule;  // the line under the title
-        int ruleInset;      // from the card's left and right edges
-        int ruleGap;        // below the title's bottom
+        juce::Colour rule; // the line under the title
+        int ruleInset;     // from the card's left and right edges
+        int ruleGap;       // below the title's bottom
     };
 
     ~EditorOverlay() override;

@@ -4,6 +4,7 @@
 
 #include "PluginEditor.h"
 
+#include "FolderReveal.h"
 #include "presets/OstrelDelayUserPresets.h"
 
 namespace
@@ -317,5 +318,20 @@ void OstrelDelayAudioProcessorEditor::onFolderClicked()
     const auto folder = OstrelDelayUserPresets::getPresetDirectory();
     if (!folder.isDirectory())
         folder.createDirectory();
-    folder.revealToUser();
+
+    // The path in the warning lets the user open the folder by hand.
+    juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
+    auto warn = [safeThis, path = folder.getFullPathName()]
+    {
+        if (safeThis != nullptr)
+            safeThis->showWarning ("Preset Folder",
+                                   "The preset folder could not be shown; it is at " + path + ".");
+    };
+    if (!FolderReveal::showInFileBrowser (folder,
+                                          [warn] (bool shown)
+                                          {
+                                              if (!shown)
+                                                  warn();
+                                          }))
+        warn();
 }

@@ -114,10 +114,11 @@ const std::vector<DialogCase>& dialogCases()
          [] (auto& e) { e.confirmRestoreEntirePresetBank(); },
          [] (auto& e) -> EditorOverlay& { return e.getConfirmationOverlay(); },
          [] (auto&) { return OstrelDelayUserPresets::getAllPresetOverrideFiles().isEmpty(); }},
-        {"diagnostics",
-         [] (auto&) {},
-         [] (auto& e)
-         { e.getConfirmationOverlay().showMessage ("Ostrel Delay Diagnostics", e.buildDiagnosticsText(), "Close"); },
+        {"diagnostics", [] (auto&) {},
+         [] (auto& e) {
+             e.getConfirmationOverlay().showMessage ("Ostrel Delay Diagnostics", e.buildDiagnosticsText(),
+                                                     "Close");
+         },
          [] (auto& e) -> EditorOverlay& { return e.getConfirmationOverlay(); }, nullptr},
     };
     return cases;
@@ -132,7 +133,8 @@ TEST_F (OverlayKeyboardTest, EveryDialogTakesTheKeyboardAndAnswersEscapeAndRetur
     for (const auto& dialog : dialogCases())
         for (const int key : {juce::KeyPress::escapeKey, juce::KeyPress::returnKey})
         {
-            SCOPED_TRACE (juce::String (dialog.name) + (key == juce::KeyPress::escapeKey ? ", Escape" : ", Return"));
+            SCOPED_TRACE (juce::String (dialog.name) +
+                          (key == juce::KeyPress::escapeKey ? ", Escape" : ", Return"));
             TestHome::freshPresetFolder();
             dialog.prepare (*editor);
             ASSERT_TRUE (windowHasFocus());

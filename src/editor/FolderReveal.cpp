@@ -68,8 +68,8 @@ class OpenerReaper : private juce::Timer, public juce::DeletedAtShutdown
             // Ended. A host that ignores SIGCHLD has its children reaped by the system
             // (ECHILD); the outcome is unknown then and nothing is reported.
             if (result == it->pid && it->onFinished)
-                reports.push_back ([callback = it->onFinished, ok = WIFEXITED (status) && WEXITSTATUS (status) == 0]
-                                   { callback (ok); });
+                reports.push_back ([callback = it->onFinished,
+                                    ok = WIFEXITED (status) && WEXITSTATUS (status) == 0] { callback (ok); });
             it = openers.erase (it);
         }
         // Outside the loop: a report may show a warning or start another opener.
@@ -106,7 +106,8 @@ bool showInFileBrowser (const juce::File& folder, std::function<void (bool)> onF
 
     const auto openerPath = opener.toStdString();
     const auto folderPath = folder.getFullPathName().toStdString();
-    char* const argv[] = {const_cast<char*> (openerPath.c_str()), const_cast<char*> (folderPath.c_str()), nullptr};
+    char* const argv[] = {const_cast<char*> (openerPath.c_str()), const_cast<char*> (folderPath.c_str()),
+                          nullptr};
 
     // Its own session, so the file browser it may start does not go down with the host.
     posix_spawnattr_t attributes;

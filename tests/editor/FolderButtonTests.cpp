@@ -34,12 +34,13 @@ int childProcessCount()
 {
     const auto self = juce::String ((int)::getpid());
     int count = 0;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*",
-                                                             juce::File::findDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
     {
         const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
         // "pid (name) state ppid ...": the name may hold spaces, so read after the ')'.
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
+        const auto fields =
+            juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", {});
         if (fields.size() > 2 && fields[2] == self)
             ++count;
     }

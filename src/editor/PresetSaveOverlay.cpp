@@ -47,6 +47,7 @@ PresetSaveOverlay::PresetSaveOverlay() : EditorOverlay ("Ostrel Delay preset sav
     slotBox.setLookAndFeel (&getPresetPopupLookAndFeel());
 
     nameField.setMultiLine (false);
+    nameField.setInputRestrictions (maxNameLength);
     nameField.setJustification (juce::Justification::centredLeft);
     nameField.setTextToShowWhenEmpty ("Untitled", mutedTextColour);
     nameField.setColour (juce::TextEditor::backgroundColourId, blackColour.withAlpha ((juce::uint8)0xb8));
@@ -94,7 +95,16 @@ void PresetSaveOverlay::setSlotLabels (const juce::StringArray& labels, int inde
 
 void PresetSaveOverlay::setPresetName (const juce::String& name)
 {
-    nameField.setText (name, false);
+    // Input restrictions apply to typing and pasting, not to text set here.
+    nameField.setText (name.trim().substring (0, maxNameLength).trimEnd(), false);
+}
+
+juce::String PresetSaveOverlay::elideName (const juce::String& name)
+{
+    if (name.length() <= maxNameLength)
+        return name;
+    return name.substring (0, maxNameLength - 1).trimEnd() +
+           juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
 }
 
 void PresetSaveOverlay::open()

@@ -14,11 +14,19 @@ class PresetSaveOverlay : public EditorOverlay
   public:
     using ResultCallback = std::function<void (bool accepted, int slotIndex, juce::String name)>;
 
+    // The longest name the dialog accepts, in characters: long enough for any real
+    // title, short enough that menus listing it stay on the screen.
+    static constexpr int maxNameLength = 64;
+    // A name as menus and labels show it: names longer than maxNameLength are cut and end
+    // in an ellipsis. Files keep the full name; only its display is shortened.
+    static juce::String elideName (const juce::String& name);
+
     PresetSaveOverlay();
     ~PresetSaveOverlay() override;
 
     // Fills the slot box with the labels (ids 1..n) and selects the given index.
     void setSlotLabels (const juce::StringArray& labels, int selectedIndex);
+    // Longer names are cut to maxNameLength, as typing would have stopped there.
     void setPresetName (const juce::String& name);
     void setResultCallback (ResultCallback callback) { resultCallback = std::move (callback); }
     // Makes the overlay visible on top, lays it out and gives the name field the

@@ -58,7 +58,9 @@ void OstrelDelayAudioProcessorEditor::populatePresetBox()
 
     presetBox.clear (juce::dontSendNotification);
     for (int slot = 0; slot <= lastSlot; ++slot)
-        presetBox.addItem (slotNumber (slot) + "  " + processorRef.getPresetSlotName (slot), slot + 1);
+        presetBox.addItem (slotNumber (slot) + "  " +
+                               PresetSaveOverlay::elideName (processorRef.getPresetSlotName (slot)),
+                           slot + 1);
 
     selectedPresetSlot = clampSlot (processorRef.getCurrentProgramIndex());
     presetBox.setSelectedId (selectedPresetSlot + 1, juce::dontSendNotification);
@@ -94,7 +96,8 @@ juce::StringArray OstrelDelayAudioProcessorEditor::getPresetSelectionLabels() co
 {
     juce::StringArray labels;
     for (int slot = 0; slot <= lastSlot; ++slot)
-        labels.add (slotNumber (slot) + "  " + processorRef.getPresetSlotName (slot) + "  -  " +
+        labels.add (slotNumber (slot) + "  " +
+                    PresetSaveOverlay::elideName (processorRef.getPresetSlotName (slot)) + "  -  " +
                     (processorRef.presetSlotHasOverride (slot) ? "User" : "Built-in"));
     return labels;
 }
@@ -144,13 +147,15 @@ void OstrelDelayAudioProcessorEditor::requestPresetSave (int slot, juce::String 
     }
 
     juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
-    confirmationOverlay.show ("Replace Preset",
-                              "Replace \"" + processorRef.getPresetSlotName (slot).trim() + "\"?", "Replace",
-                              [safeThis, slot, name] (bool confirmed)
-                              {
-                                  if (confirmed && safeThis != nullptr)
-                                      safeThis->saveCurrentSoundToSlot (slot, name);
-                              });
+    confirmationOverlay.show (
+        "Replace Preset",
+        "Replace \"" + PresetSaveOverlay::elideName (processorRef.getPresetSlotName (slot).trim()) + "\"?",
+        "Replace",
+        [safeThis, slot, name] (bool confirmed)
+        {
+            if (confirmed && safeThis != nullptr)
+                safeThis->saveCurrentSoundToSlot (slot, name);
+        });
 }
 
 void OstrelDelayAudioProcessorEditor::saveCurrentSoundToSlot (int slot, const juce::String& name)

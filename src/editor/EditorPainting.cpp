@@ -323,17 +323,3 @@ void OstrelDelayAudioProcessorEditor::paintLinePanel (juce::Graphics& g, juce::R
                 juce::Rectangle<int>{x + 18, y, std::max (w - 18, 0), linePanelTitleHeight},
                 juce::Justification::centredLeft, true);
 }
-
-void OstrelDelayAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
-{
-    const auto badge = modifiedBadge.getBounds();
-    if (!modifiedBadge.isVisible() || badge.getWidth() <= 0 || badge.getHeight() <= 0)
-        return;
-
-    g.setColour (withAlphaByte (panelColour, 0xf7));
-    g.fillRoundedRectangle (badge.toFloat(), 2.0f);
-    g.setColour (fieldWarmColour);
-    g.setFont (semiBold (10.0f));
-    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2")) + " Modified", badge,
-                juce::Justification::centred, true);
-}

@@ -6,6 +6,7 @@
 #include "OverviewPresentation.h"
 #include "PerformanceMidiToggle.h"
 #include "FooterButtonLookAndFeel.h"
+#include "ModifiedBadge.h"
 #include "PresetSaveOverlay.h"
 #include "ProductionLayout.h"
 
@@ -46,7 +47,6 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
 
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
-    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
     // A key that a control did not use, while a dialog is open, belongs to the dialog.
@@ -192,7 +192,7 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     juce::TextButton directMidiButton;
     juce::TextButton moreButton{"More"};
     juce::TextButton supportButton{"Support"};
-    juce::Label modifiedBadge;
+    ModifiedBadge modifiedBadge;
     std::array<SliderWithLabel, 10> globalControls;
     std::array<juce::TextButton, numLines> lineButtons;
     juce::ToggleButton lineEnableToggle{"Enabled"};

@@ -1,5 +1,5 @@
 // The window background: header, side columns, the eight-line overview table, the
-// panels of the global strip, line panel and footer, and the modified badge's text.
+// panels of the global strip, line panel and footer (the modified badge paints itself).
 // Everything is read afresh from the parameters and topology on each paint.
 
 #include "PluginEditor.h"

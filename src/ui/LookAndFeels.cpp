@@ -122,7 +122,7 @@ void PresetPopupLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
     }
 
     g.setColour (isActive ? withAlphaByte (textColour, 0xf5) : withAlphaByte (disabledTextColour, 0xb8));
-    g.setFont (getPopupMenuFont());
+    g.setFont (UiTypography::fontForText (getPopupMenuFont(), text));
     g.drawFittedText (text, {x + t + 10, y, e - t, h}, juce::Justification::centredLeft, 1, 0.9f);
 }
 

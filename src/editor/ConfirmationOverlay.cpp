@@ -10,19 +10,16 @@ constexpr int questionPanelWidth = 390;
 constexpr int questionPanelHeight = 190;
 constexpr int messagePanelWidth = 560;
 constexpr int messagePanelHeight = 360;
+constexpr int panelMargin = 20;
 
-// The panel keeps 20 pixels of darkened editor around it; a window too small for
-// that still gets a one-pixel panel rather than a negative one.
-int panelExtent (int available, int largest)
+EditorOverlay::CardLook confirmationLook()
 {
-    return available < 42 ? 1 : std::min (available - 40, largest);
+    return {0xb8, panelColour, outlineColour, 7.0f, accentColour.withAlpha ((juce::uint8)0xb2), 22, 5};
 }
 } // namespace
 
-ConfirmationOverlay::ConfirmationOverlay()
+ConfirmationOverlay::ConfirmationOverlay() : EditorOverlay ("Ostrel Delay confirmation", confirmationLook())
 {
-    setName ("Ostrel Delay confirmation");
-
     titleLabel.setFont (UiTypography::options (18.0f, 1));
     titleLabel.setColour (juce::Label::textColourId, accentColour);
     addAndMakeVisible (titleLabel);
@@ -39,10 +36,6 @@ ConfirmationOverlay::ConfirmationOverlay()
     cancelButton.onClick = [this] { resolve (false); };
     addAndMakeVisible (confirmButton);
     addAndMakeVisible (cancelButton);
-
-    setInterceptsMouseClicks (true, true);
-    setWantsKeyboardFocus (true);
-    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 }
 
 ConfirmationOverlay::~ConfirmationOverlay()
@@ -87,13 +80,9 @@ void ConfirmationOverlay::showMessage (const juce::String& title, const juce::St
     present();
 }
 
-void ConfirmationOverlay::present()
+void ConfirmationOverlay::focusDefaultControl (bool)
 {
-    setVisible (true);
-    toFront (false);
-    if (isShowing())
-        confirmButton.grabKeyboardFocus();
-    resized();
+    confirmButton.grabKeyboardFocus();
 }
 
 void ConfirmationOverlay::resolve (bool result)
@@ -108,25 +97,15 @@ void ConfirmationOverlay::resolve (bool result)
         callback (result);
 }
 
-bool ConfirmationOverlay::keyPressed (const juce::KeyPress& key)
-{
-    const auto modifiers = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isShiftDown() &&
-        !modifiers.isCtrlDown() && !modifiers.isAltDown() && !modifiers.isCommandDown())
-    {
-        resolve (false);
-        return true;
-    }
-    return false;
-}
-
 void ConfirmationOverlay::resized()
 {
     const int width = getWidth();
     const int height = getHeight();
-    const int pw = panelExtent (width, messageForm ? messagePanelWidth : questionPanelWidth);
-    const int ph = panelExtent (height, messageForm ? messagePanelHeight : questionPanelHeight);
-    panel = {(width - pw) / 2, (height - ph) / 2, pw, ph};
+    const auto panel =
+        centredCard (width, height, panelMargin, messageForm ? messagePanelWidth : questionPanelWidth,
+                     messageForm ? messagePanelHeight : questionPanelHeight);
+    const int pw = panel.getWidth();
+    const int ph = panel.getHeight();
 
     const int ix = panel.getX() + 22;
     const int iw = std::max (pw - 44, 0);
@@ -157,25 +136,8 @@ void ConfirmationOverlay::resized()
         const int confirmWidth = std::min (spare - gap, 120);
         confirmButton.setBounds (ix + iw - cw - gap - confirmWidth, rowY, confirmWidth, bh);
     }
-}
 
-void ConfirmationOverlay::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8)0xb8));
-
-    const auto p = panel.toFloat();
-    const juce::Rectangle<float> inset{p.getX() + 0.5f, p.getY() + 0.5f, std::max (p.getWidth() - 1.0f, 0.0f),
-                                       std::max (p.getHeight() - 1.0f, 0.0f)};
-    g.setColour (panelColour);
-    g.fillRoundedRectangle (inset, 7.0f);
-    g.setColour (outlineColour);
-    g.drawRoundedRectangle (inset, 7.0f, 1.0f);
-
-    if (panel.getWidth() > 44)
-    {
-        g.setColour (accentColour.withAlpha ((juce::uint8)0xb2));
-        g.fillRect (panel.getX() + 22, titleLabel.getBottom() + 5, panel.getWidth() - 44, 1);
-    }
+    setCardGeometry (panel, titleLabel.getBottom());
 }
 
 // ---- EditorPopupMovementWatcher ------------------------------------------------------

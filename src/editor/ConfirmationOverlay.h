@@ -1,12 +1,15 @@
 #pragma once
 
+#include "EditorOverlay.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
 // The editor's in-window question or message: covers the editor, darkens it and shows
 // a centred panel. A question answers through a callback; a message only closes.
-class ConfirmationOverlay : public juce::Component
+// Appearing, it gives the keyboard to its confirm button, so Return confirms.
+class ConfirmationOverlay : public EditorOverlay
 {
   public:
     ConfirmationOverlay();
@@ -23,25 +26,24 @@ class ConfirmationOverlay : public juce::Component
     void resolve (bool result);
 
     bool isMessageForm() const noexcept { return messageForm; }
-    juce::Rectangle<int> getPanelBounds() const noexcept { return panel; }
+    juce::Rectangle<int> getPanelBounds() const noexcept { return getCardBounds(); }
     const juce::Label& getTitleLabel() const noexcept { return titleLabel; }
     const juce::Label& getMessageLabel() const noexcept { return messageLabel; }
     juce::TextButton& getConfirmButton() noexcept { return confirmButton; }
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
 
-    bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
-    void paint (juce::Graphics& g) override;
 
   private:
-    void present();
+    void cancelFromKeyboard() override { resolve (false); }
+    void confirmFromKeyboard() override { resolve (true); }
+    void focusDefaultControl (bool initial) override;
 
     juce::Label titleLabel;
     juce::Label messageLabel;
     juce::TextButton confirmButton;
     juce::TextButton cancelButton{"Cancel"};
     std::function<void (bool)> resultCallback;
-    juce::Rectangle<int> panel;
     bool messageForm = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConfirmationOverlay)

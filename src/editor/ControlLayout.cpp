@@ -292,6 +292,8 @@ void OstrelDelayAudioProcessorEditor::layoutComponents()
             overlay->toFront (false);
     }
     applyDirectMidiVisibility();
+    // Above the header controls but below the dialogs (and the tooltip, which comes to
+    // the front when it shows).
     if (modifiedBadge.isVisible())
-        modifiedBadge.toFront (false);
+        modifiedBadge.toBehind (&presetSaveOverlay);
 }

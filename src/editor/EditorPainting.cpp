@@ -1,5 +1,5 @@
 // The window background: header, side columns, the eight-line overview table, the
-// panels of the global strip, line panel and footer, and the modified badge's text.
+// panels of the global strip, line panel and footer (the modified badge paints itself).
 // Everything is read afresh from the parameters and topology on each paint.
 
 #include "PluginEditor.h"
@@ -322,18 +322,4 @@ void OstrelDelayAudioProcessorEditor::paintLinePanel (juce::Graphics& g, juce::R
     g.drawText ("LINE " + juce::String (selectedLine + 1),
                 juce::Rectangle<int>{x + 18, y, std::max (w - 18, 0), linePanelTitleHeight},
                 juce::Justification::centredLeft, true);
-}
-
-void OstrelDelayAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
-{
-    const auto badge = modifiedBadge.getBounds();
-    if (!modifiedBadge.isVisible() || badge.getWidth() <= 0 || badge.getHeight() <= 0)
-        return;
-
-    g.setColour (withAlphaByte (panelColour, 0xf7));
-    g.fillRoundedRectangle (badge.toFloat(), 2.0f);
-    g.setColour (fieldWarmColour);
-    g.setFont (semiBold (10.0f));
-    g.drawText (juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa2")) + " Modified", badge,
-                juce::Justification::centred, true);
 }

@@ -2,6 +2,7 @@
 // Direct MIDI program-change section and the support menu.
 
 #include "PluginEditor.h"
+#include "ValueBoxText.h"
 
 #include <algorithm>
 
@@ -83,6 +84,7 @@ void OstrelDelayAudioProcessorEditor::configureGlobalControls()
         if (parameterTree.getParameter (globalControlEntries[i].parameterId) != nullptr)
             control.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
                 parameterTree, globalControlEntries[i].parameterId, control.slider);
+        useTypedNumberEntry (control.slider);
 
         auto& slider = control.slider;
         auto& label = control.label;

@@ -8,6 +8,22 @@
 
 namespace
 {
+// The asynchronous warning box the framework would show, in the editor's look: created
+// here so it can be given that look before it lays itself out. It deletes itself when
+// dismissed; OK answers Return and Escape.
+void showWarningBox (const juce::String& title, const juce::String& message, juce::Component* associated)
+{
+    auto* box = new juce::AlertWindow (title, message, juce::MessageBoxIconType::WarningIcon, associated);
+    box->setLookAndFeel (&getAlertLookAndFeel());
+    // Above a host window that floats, or it would open hidden behind the editor.
+    if (associated != nullptr && associated->getTopLevelComponent()->isAlwaysOnTop())
+        box->setAlwaysOnTop (true);
+    box->addButton ("OK", 0, juce::KeyPress (juce::KeyPress::returnKey),
+                    juce::KeyPress (juce::KeyPress::escapeKey));
+    box->enterModalState (
+        true, juce::ModalCallbackFunction::create ([box] (int) { box->setLookAndFeel (nullptr); }), true);
+}
+
 juce::Image decodeProductMark()
 {
 #if OSTREL_HAS_RESOURCES
@@ -29,10 +45,7 @@ OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAud
 {
     warningPresenter = [safeThis = juce::Component::SafePointer<juce::Component> (this)] (
                            const juce::String& title, const juce::String& message)
-    {
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message, "OK",
-                                                safeThis.getComponent());
-    };
+    { showWarningBox (title, message, safeThis.getComponent()); };
 
     // First, so that every child configured below without a look-and-feel of its own
     // already inherits the typography.
@@ -144,6 +157,16 @@ void OstrelDelayAudioProcessorEditor::removeControlLookAndFeels()
 void OstrelDelayAudioProcessorEditor::resized()
 {
     layoutComponents();
+}
+
+bool OstrelDelayAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    // The confirmation lies above the save overlay, so it answers first.
+    if (confirmationOverlay.isVisible())
+        return confirmationOverlay.handleKeyFromEditor (key);
+    if (presetSaveOverlay.isVisible())
+        return presetSaveOverlay.handleKeyFromEditor (key);
+    return false;
 }
 
 // ---- timer -------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "OverviewPresentation.h"
 #include "PerformanceMidiToggle.h"
 #include "FooterButtonLookAndFeel.h"
+#include "ModifiedBadge.h"
 #include "PresetSaveOverlay.h"
 #include "ProductionLayout.h"
 #include "TapTempoOverlay.h"
@@ -48,9 +49,10 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
 
     void visibilityChanged() override;
     void paint (juce::Graphics& g) override;
-    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    // A key that a control did not use, while a dialog is open, belongs to the dialog.
+    bool keyPressed (const juce::KeyPress& key) override;
 
     // Every popup menu of the editor goes through here; the callback gets the chosen
     // item id (0 when dismissed) and runs only while the editor exists.
@@ -207,7 +209,7 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     juce::TextButton directMidiButton;
     juce::TextButton moreButton{"More"};
     juce::TextButton supportButton{"Support"};
-    juce::Label modifiedBadge;
+    ModifiedBadge modifiedBadge;
     std::array<SliderWithLabel, 10> globalControls;
     std::array<juce::TextButton, numLines> lineButtons;
     juce::ToggleButton lineEnableToggle{"Enabled"};

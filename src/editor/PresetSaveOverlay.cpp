@@ -10,12 +10,22 @@ constexpr int maxCardWidth = 520;
 constexpr int maxCardHeight = 300;
 constexpr int rowHeight = 34;
 constexpr int captionWidth = 96;
+constexpr int cardMargin = 24;
+
+EditorOverlay::CardLook saveCardLook()
+{
+    return {0xc7,
+            raisedSurfaceColour,
+            accentDimColour.withAlpha ((juce::uint8)0xeb),
+            9.0f,
+            accentColour.withAlpha ((juce::uint8)0xb8),
+            24,
+            7};
+}
 } // namespace
 
-PresetSaveOverlay::PresetSaveOverlay()
+PresetSaveOverlay::PresetSaveOverlay() : EditorOverlay ("Ostrel Delay preset save", saveCardLook())
 {
-    setName ("Ostrel Delay preset save");
-
     titleLabel.setText ("SAVE PRESET", juce::dontSendNotification);
     titleLabel.setFont (UiTypography::options (18.0f, 1));
     titleLabel.setColour (juce::Label::textColourId, accentColour);
@@ -37,6 +47,7 @@ PresetSaveOverlay::PresetSaveOverlay()
     slotBox.setLookAndFeel (&getPresetPopupLookAndFeel());
 
     nameField.setMultiLine (false);
+    nameField.setInputRestrictions (maxNameLength);
     nameField.setJustification (juce::Justification::centredLeft);
     nameField.setTextToShowWhenEmpty ("Untitled", mutedTextColour);
     nameField.setColour (juce::TextEditor::backgroundColourId, blackColour.withAlpha ((juce::uint8)0xb8));
@@ -59,9 +70,6 @@ PresetSaveOverlay::PresetSaveOverlay()
          std::initializer_list<juce::Component*>{&titleLabel, &subtitleLabel, &slotCaption, &nameCaption,
                                                  &slotBox, &nameField, &saveButton, &cancelButton})
         addAndMakeVisible (child);
-
-    setInterceptsMouseClicks (true, true);
-    setWantsKeyboardFocus (true);
 }
 
 PresetSaveOverlay::~PresetSaveOverlay()
@@ -87,16 +95,30 @@ void PresetSaveOverlay::setSlotLabels (const juce::StringArray& labels, int inde
 
 void PresetSaveOverlay::setPresetName (const juce::String& name)
 {
-    nameField.setText (name, false);
+    // Input restrictions apply to typing and pasting, not to text set here.
+    nameField.setText (name.trim().substring (0, maxNameLength).trimEnd(), false);
 }
 
-void PresetSaveOverlay::focusName()
+juce::String PresetSaveOverlay::elideName (const juce::String& name)
 {
-    if (isShowing())
-    {
-        nameField.grabKeyboardFocus();
+    if (name.length() <= maxNameLength)
+        return name;
+    return name.substring (0, maxNameLength - 1).trimEnd() +
+           juce::String (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+}
+
+void PresetSaveOverlay::open()
+{
+    present();
+}
+
+void PresetSaveOverlay::focusDefaultControl (bool initial)
+{
+    nameField.grabKeyboardFocus();
+    // Only a fresh dialog selects the name, so typing replaces it; focus taken back
+    // later keeps what the user selected.
+    if (initial)
         nameField.selectAll();
-    }
 }
 
 void PresetSaveOverlay::resolve (bool accepted)
@@ -123,24 +145,13 @@ void PresetSaveOverlay::resolve (bool accepted)
         callback (accepted, slotIndex, name);
 }
 
-bool PresetSaveOverlay::keyPressed (const juce::KeyPress& key)
-{
-    const auto modifiers = key.getModifiers();
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && !modifiers.isAnyModifierKeyDown())
-    {
-        resolve (false);
-        return true;
-    }
-    return false;
-}
-
 void PresetSaveOverlay::resized()
 {
     const int width = getWidth();
     const int height = getHeight();
-    const int cw = std::min (std::max (width, 49) - 48, maxCardWidth);
-    const int ch = std::min (std::max (height, 49) - 48, maxCardHeight);
-    card = {(width - cw) / 2, (height - ch) / 2, cw, ch};
+    const auto card = centredCard (width, height, cardMargin, maxCardWidth, maxCardHeight);
+    const int cw = card.getWidth();
+    const int ch = card.getHeight();
 
     const int ix = card.getX() + 24;
     const int iw = std::max (cw - 48, 0);
@@ -182,23 +193,6 @@ void PresetSaveOverlay::resized()
     const int available = std::max (0, iw - cancelWidth - 8);
     const int saveWidth = std::min (available, 110);
     saveButton.setBounds (ix + iw - cancelWidth - 8 - saveWidth, buttonY, saveWidth, buttonHeight);
-}
 
-void PresetSaveOverlay::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8)0xc7));
-
-    const auto c = card.toFloat();
-    const juce::Rectangle<float> inset{c.getX() + 0.5f, c.getY() + 0.5f, std::max (c.getWidth() - 1.0f, 0.0f),
-                                       std::max (c.getHeight() - 1.0f, 0.0f)};
-    g.setColour (raisedSurfaceColour);
-    g.fillRoundedRectangle (inset, 9.0f);
-    g.setColour (accentDimColour.withAlpha ((juce::uint8)0xeb));
-    g.drawRoundedRectangle (inset, 9.0f, 1.0f);
-
-    if (card.getWidth() > 48)
-    {
-        g.setColour (accentColour.withAlpha ((juce::uint8)0xb8));
-        g.fillRect (card.getX() + 24, titleLabel.getBottom() + 7, card.getWidth() - 48, 1);
-    }
+    setCardGeometry (card, titleLabel.getBottom());
 }

@@ -4,6 +4,7 @@
 
 #include "PluginEditor.h"
 
+#include "FolderReveal.h"
 #include "presets/OstrelDelayUserPresets.h"
 #include "state/StateKeys.h"
 
@@ -58,7 +59,9 @@ void OstrelDelayAudioProcessorEditor::populatePresetBox()
 
     presetBox.clear (juce::dontSendNotification);
     for (int slot = 0; slot <= lastSlot; ++slot)
-        presetBox.addItem (slotNumber (slot) + "  " + processorRef.getPresetSlotName (slot), slot + 1);
+        presetBox.addItem (slotNumber (slot) + "  " +
+                               PresetSaveOverlay::elideName (processorRef.getPresetSlotName (slot)),
+                           slot + 1);
 
     selectedPresetSlot = clampSlot (processorRef.getCurrentProgramIndex());
     presetBox.setSelectedId (selectedPresetSlot + 1, juce::dontSendNotification);
@@ -94,7 +97,8 @@ juce::StringArray OstrelDelayAudioProcessorEditor::getPresetSelectionLabels() co
 {
     juce::StringArray labels;
     for (int slot = 0; slot <= lastSlot; ++slot)
-        labels.add (slotNumber (slot) + "  " + processorRef.getPresetSlotName (slot) + "  -  " +
+        labels.add (slotNumber (slot) + "  " +
+                    PresetSaveOverlay::elideName (processorRef.getPresetSlotName (slot)) + "  -  " +
                     (processorRef.presetSlotHasOverride (slot) ? "User" : "Built-in"));
     return labels;
 }
@@ -127,10 +131,7 @@ void OstrelDelayAudioProcessorEditor::onSaveClicked()
             if (accepted && safeThis != nullptr)
                 safeThis->requestPresetSave (slotIndex, name);
         });
-    presetSaveOverlay.setVisible (true);
-    presetSaveOverlay.toFront (false);
-    presetSaveOverlay.resized();
-    presetSaveOverlay.focusName();
+    presetSaveOverlay.open();
 }
 
 void OstrelDelayAudioProcessorEditor::requestPresetSave (int slot, juce::String name)
@@ -147,13 +148,15 @@ void OstrelDelayAudioProcessorEditor::requestPresetSave (int slot, juce::String 
     }
 
     juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
-    confirmationOverlay.show ("Replace Preset",
-                              "Replace \"" + processorRef.getPresetSlotName (slot).trim() + "\"?", "Replace",
-                              [safeThis, slot, name] (bool confirmed)
-                              {
-                                  if (confirmed && safeThis != nullptr)
-                                      safeThis->saveCurrentSoundToSlot (slot, name);
-                              });
+    confirmationOverlay.show (
+        "Replace Preset",
+        "Replace \"" + PresetSaveOverlay::elideName (processorRef.getPresetSlotName (slot).trim()) + "\"?",
+        "Replace",
+        [safeThis, slot, name] (bool confirmed)
+        {
+            if (confirmed && safeThis != nullptr)
+                safeThis->saveCurrentSoundToSlot (slot, name);
+        });
 }
 
 void OstrelDelayAudioProcessorEditor::saveCurrentSoundToSlot (int slot, const juce::String& name)
@@ -321,5 +324,20 @@ void OstrelDelayAudioProcessorEditor::onFolderClicked()
     const auto folder = OstrelDelayUserPresets::getPresetDirectory();
     if (!folder.isDirectory())
         folder.createDirectory();
-    folder.revealToUser();
+
+    // The path in the warning lets the user open the folder by hand.
+    juce::Component::SafePointer<OstrelDelayAudioProcessorEditor> safeThis (this);
+    auto warn = [safeThis, path = folder.getFullPathName()]
+    {
+        if (safeThis != nullptr)
+            safeThis->showWarning ("Preset Folder",
+                                   "The preset folder could not be shown; it is at " + path + ".");
+    };
+    if (!FolderReveal::showInFileBrowser (folder,
+                                          [warn] (bool shown)
+                                          {
+                                              if (!shown)
+                                                  warn();
+                                          }))
+        warn();
 }

@@ -3,6 +3,7 @@
 // processor only when the line or the topology changed.
 
 #include "PluginEditor.h"
+#include "ValueBoxText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +118,7 @@ void OstrelDelayAudioProcessorEditor::configureSelectedLineControls()
                                outlineColour.withAlpha ((juce::uint8)0xd1));
     syncPhaseSlider.setTooltip ("Sync phase offset from 0.00 to 10.00.");
     syncPhaseSlider.onValueChange = [this] { onSyncPhaseChanged(); };
+    useTypedNumberEntry (syncPhaseSlider);
     addAndMakeVisible (syncPhaseSlider);
 }
 
@@ -157,6 +159,8 @@ void OstrelDelayAudioProcessorEditor::attachSelectedLineControls()
         if (parameterTree.getParameter (id) != nullptr)
             lineControls[i].attachment =
                 std::make_unique<Attachments::SliderAttachment> (parameterTree, id, lineControls[i].slider);
+        // After the attachment, which installs the parameter's own text reading.
+        useTypedNumberEntry (lineControls[i].slider);
     }
     const auto phaseId = lineParameterId (selectedLine, linePhase);
     if (parameterTree.getParameter (phaseId) != nullptr)

@@ -122,7 +122,7 @@ void PresetPopupLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
     }
 
     g.setColour (isActive ? withAlphaByte (textColour, 0xf5) : withAlphaByte (disabledTextColour, 0xb8));
-    g.setFont (getPopupMenuFont());
+    g.setFont (UiTypography::fontForText (getPopupMenuFont(), text));
     g.drawFittedText (text, {x + t + 10, y, e - t, h}, juce::Justification::centredLeft, 1, 0.9f);
 }
 
@@ -289,6 +289,85 @@ void WarningTooltipLookAndFeel::drawTooltip (juce::Graphics& g, const juce::Stri
 ControlLookAndFeel& getControlLookAndFeel()
 {
     static ControlLookAndFeel instance;
+    return instance;
+}
+
+AlertLookAndFeel::AlertLookAndFeel()
+{
+    setColour (juce::AlertWindow::backgroundColourId, panelColour);
+    setColour (juce::AlertWindow::textColourId, textColour);
+    setColour (juce::AlertWindow::outlineColourId, outlineColour);
+    setColour (juce::TextButton::buttonColourId, controlInsetColour);
+    setColour (juce::TextButton::buttonOnColourId, withAlphaByte (accentColour, 0xad));
+    setColour (juce::TextButton::textColourOffId, textColour);
+    setColour (juce::TextButton::textColourOnId, textColour);
+}
+
+juce::Rectangle<float> AlertLookAndFeel::iconArea()
+{
+    // The alert window lays its text out 80 pixels in and 30 down when it has an icon.
+    return {24.0f, 30.0f, 34.0f, 30.0f};
+}
+
+void AlertLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                     juce::TextLayout& textLayout)
+{
+    const auto bounds = alert.getLocalBounds().toFloat();
+    const juce::Rectangle<float> card{0.5f, 0.5f, juce::jmax (bounds.getWidth() - 1.0f, 0.0f),
+                                      juce::jmax (bounds.getHeight() - 1.0f, 0.0f)};
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (card, 7.0f);
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (card, 7.0f, 1.0f);
+
+    int textLeft = 22;
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        textLeft = 80;
+        const auto icon = iconArea();
+        if (alert.getAlertType() == juce::MessageBoxIconType::WarningIcon)
+        {
+            juce::Path sign;
+            sign.addTriangle (icon.getCentreX(), icon.getY(), icon.getRight(), icon.getBottom(), icon.getX(),
+                              icon.getBottom());
+            sign = sign.createPathWithRoundedCorners (3.0f);
+            g.setColour (juce::Colour (warningSignArgb));
+            g.fillPath (sign);
+
+            // The exclamation mark, cut in the panel colour.
+            const auto cx = icon.getCentreX();
+            g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+            g.fillRoundedRectangle ({cx - 1.75f, icon.getY() + 9.0f, 3.5f, 11.0f}, 1.5f);
+            g.fillEllipse (cx - 2.0f, icon.getBottom() - 7.5f, 4.0f, 4.0f);
+        }
+        else
+        {
+            g.setColour (accentColour);
+            g.drawEllipse (icon.withSizeKeepingCentre (28.0f, 28.0f), 2.0f);
+        }
+    }
+
+    // The window's own layout of title and message, in the editor's colours: the title
+    // (the run in the title font) in the accent, the message in the text colour.
+    const auto titleFont = getAlertWindowTitleFont();
+    for (int i = 0; i < textLayout.getNumLines(); ++i)
+        for (auto* run : textLayout.getLine (i).runs)
+            run->colour = run->font == titleFont ? accentColour : withAlphaByte (textColour, 0xeb);
+
+    textLayout.draw (
+        g, juce::Rectangle<int> (textLeft, 30, juce::jmax (alert.getWidth() - textLeft - 22, 0),
+                                 juce::jmax (alert.getHeight() - getAlertWindowButtonHeight() - 50, 0))
+               .toFloat());
+}
+
+int AlertLookAndFeel::getAlertWindowButtonHeight()
+{
+    return 32;
+}
+
+AlertLookAndFeel& getAlertLookAndFeel()
+{
+    static AlertLookAndFeel instance;
     return instance;
 }
 

@@ -75,11 +75,29 @@ class WarningTooltipLookAndFeel : public UiTypography::LookAndFeel
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 };
 
+// The editor's warning boxes (the platform-independent alert windows the framework
+// shows): the dialog card of the editor's own overlays, its palette and fonts, title in
+// the accent colour, dialog buttons, and the warning sign drawn inside the box.
+class AlertLookAndFeel : public DialogButtonLookAndFeel
+{
+  public:
+    AlertLookAndFeel();
+
+    void drawAlertBox (juce::Graphics&, juce::AlertWindow&, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout&) override;
+    int getAlertWindowButtonHeight() override;
+
+    // The sign's area: inside the column the alert window keeps free for an icon.
+    static juce::Rectangle<float> iconArea();
+    static constexpr juce::uint32 warningSignArgb = 0xffffc928;
+};
+
 // Shared instances, created on first use and kept until the process ends; components
 // must drop them (setLookAndFeel (nullptr)) before they are destroyed.
 ControlLookAndFeel& getControlLookAndFeel();
 DialogButtonLookAndFeel& getDialogButtonLookAndFeel();
 PresetPopupLookAndFeel& getPresetPopupLookAndFeel();
+AlertLookAndFeel& getAlertLookAndFeel();
 
 // Styling helpers that put a control into the editor's style.
 void configureHeaderButton (juce::TextButton&);

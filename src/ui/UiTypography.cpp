@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
+#include <mutex>
 
 namespace UiTypography
 {
@@ -116,6 +118,171 @@ juce::Font restyle (const juce::Font& original, Weight weight)
     return f;
 }
 
+namespace
+{
+// A code point no font maps (the last private-use one of the last plane): the glyph a
+// typeface draws for it is its empty box.
+constexpr juce::juce_wchar unmappedCharacter = 0x10fffd;
+
+bool alwaysCovered (juce::juce_wchar c)
+{
+    return c < 0x80 || juce::CharacterFunctions::isWhitespace (c) || c < 0x20 || (c >= 0x7f && c < 0xa0);
+}
+
+juce::Path outlineOf (juce::Typeface& face, juce::juce_wchar c)
+{
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    face.getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
+    juce::Path outline;
+    if (!glyphs.isEmpty())
+        face.getOutlineForGlyph (glyphs.getFirst(), outline);
+    return outline;
+}
+
+// Coverage answers and fallback choices, kept for the process. Any thread may draw
+// text (snapshot tools do), so the caches are guarded.
+struct FallbackCache
+{
+    // The embedded faces first, so the glyph bookkeeping they set up outlives this.
+    FallbackCache() { faces(); }
+
+    std::mutex lock;
+    std::map<std::pair<juce::Typeface*, juce::juce_wchar>, bool> coverage;
+    std::map<juce::Typeface*, juce::Path> emptyBoxes;
+    std::map<std::pair<bool, juce::String>, juce::Typeface::Ptr> choices;
+    juce::ReferenceCountedArray<juce::Typeface> keptFaces; // every face a key points at
+};
+
+FallbackCache& fallbackCache()
+{
+    static FallbackCache cache;
+    return cache;
+}
+
+bool coversLocked (FallbackCache& cache, juce::Typeface& face, juce::juce_wchar c)
+{
+    if (alwaysCovered (c))
+        return true;
+
+    const auto key = std::make_pair (&face, c);
+    if (const auto found = cache.coverage.find (key); found != cache.coverage.end())
+        return found->second;
+
+    auto box = cache.emptyBoxes.find (&face);
+    if (box == cache.emptyBoxes.end())
+    {
+        cache.keptFaces.addIfNotAlreadyThere (&face);
+        box = cache.emptyBoxes.emplace (&face, outlineOf (face, unmappedCharacter)).first;
+    }
+
+    const auto outline = outlineOf (face, c);
+    // A face whose box is empty draws nothing for what it lacks: only ink counts then.
+    const bool covered = box->second.isEmpty() ? !outline.isEmpty() : !(outline == box->second);
+    cache.coverage.emplace (key, covered);
+    return covered;
+}
+
+juce::String missingCharacters (FallbackCache& cache, juce::Typeface& face, const juce::String& text)
+{
+    juce::String missing;
+    for (auto p = text.getCharPointer(); !p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (!missing.containsChar (c) && !coversLocked (cache, face, c))
+            missing += c;
+    }
+    return missing;
+}
+
+// The family's upright style of the wanted weight, as the platform names it.
+juce::String styleFor (const juce::String& family, bool bold)
+{
+    const auto styles = juce::Font::findAllTypefaceStyles (family);
+    const juce::StringArray preferred =
+        bold ? juce::StringArray{"Bold", "SemiBold", "Semibold", "Medium"}
+             : juce::StringArray{"Regular", "Book", "Normal", "Roman", "Medium"};
+    for (const auto& style : preferred)
+        if (styles.contains (style, true))
+            return style;
+    return styles.isEmpty() ? juce::String ("Regular") : styles[0];
+}
+
+// The installed face that has the most of the missing characters; null when none has
+// any. The platform's default sans-serif family is tried first, then every family.
+juce::Typeface::Ptr chooseFallback (FallbackCache& cache, const juce::String& missing, bool bold)
+{
+    juce::StringArray families{juce::Font::getDefaultSansSerifFontName()};
+    families.addArray (juce::Font::findAllTypefaceNames());
+    families.removeDuplicates (false);
+
+    juce::Typeface::Ptr best;
+    int bestCount = 0;
+    for (const auto& family : families)
+    {
+        // Asked of the platform directly: the font cache would consult the default
+        // look-and-feel, which may be one of ours and map every family to Inter.
+        auto face =
+            juce::Font::getDefaultTypefaceForFont (juce::Font (family, styleFor (family, bold), 14.0f));
+        if (face == nullptr || face->getName().isEmpty())
+            continue;
+        cache.keptFaces.addIfNotAlreadyThere (face.get());
+
+        int count = 0;
+        for (auto p = missing.getCharPointer(); !p.isEmpty();)
+            if (coversLocked (cache, *face, p.getAndAdvance()))
+                ++count;
+
+        if (count > bestCount)
+        {
+            best = face;
+            bestCount = count;
+            if (count == missing.length())
+                break;
+        }
+    }
+    return best;
+}
+} // namespace
+
+bool typefaceCovers (juce::Typeface& face, const juce::String& text)
+{
+    auto& cache = fallbackCache();
+    const std::lock_guard<std::mutex> guard (cache.lock);
+    return missingCharacters (cache, face, text).isEmpty();
+}
+
+juce::Font fontForText (const juce::Font& original, const juce::String& text)
+{
+    // Plain ASCII, the common case, never needs the lock.
+    bool ascii = true;
+    for (auto p = text.getCharPointer(); ascii && !p.isEmpty();)
+        ascii = p.getAndAdvance() < 0x80;
+    auto face = original.getTypefacePtr();
+    if (ascii || face == nullptr)
+        return original;
+
+    auto& cache = fallbackCache();
+    const std::lock_guard<std::mutex> guard (cache.lock);
+    const auto missing = missingCharacters (cache, *face, text);
+    if (missing.isEmpty())
+        return original;
+
+    const bool bold = face == faces().get (Weight::semiBold) || isBoldStyle (original);
+    const auto key = std::make_pair (bold, missing);
+    auto choice = cache.choices.find (key);
+    if (choice == cache.choices.end())
+        choice = cache.choices.emplace (key, chooseFallback (cache, missing, bold)).first;
+
+    if (choice->second == nullptr)
+        return original; // nothing installed has them: the boxes stay
+
+    juce::Font fallback (choice->second);
+    fallback.setHeight (original.getHeight());
+    fallback.setHorizontalScale (original.getHorizontalScale());
+    return fallback;
+}
+
 juce::TextLayout tooltipLayout (const juce::String& text, juce::Colour colour)
 {
     juce::AttributedString s;
@@ -194,10 +361,13 @@ void LookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int he
 {
     // Text editors pick their font up when created, outside any look-and-feel call; this is
     // the first place that sees them, so their text is moved to the Regular face here.
+    // A name being typed may hold characters the Regular face lacks; then the whole
+    // text moves to a face that has them, and back once they are gone.
     const auto current = editor.getFont();
+    const auto wanted = fontForText (restyle (current, Weight::regular), editor.getText());
 
-    if (current.getTypefacePtr() != faces().get (Weight::regular))
-        editor.applyFontToAllText (restyle (current, Weight::regular));
+    if (current.getTypefacePtr() != wanted.getTypefacePtr())
+        editor.applyFontToAllText (wanted);
 
     LookAndFeel_V4::fillTextEditorBackground (g, width, height, editor);
 }
@@ -221,19 +391,16 @@ juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox& box)
 juce::Font LookAndFeel::getLabelFont (juce::Label& label)
 {
     const auto own = label.getFont();
-
-    if (isBoldStyle (own))
-        return restyle (own, Weight::semiBold);
-
     const auto face = own.getTypefacePtr();
 
-    if (face == faces().get (Weight::semiBold))
-        return restyle (own, Weight::semiBold);
+    auto weight = Weight::regular;
+    if (isBoldStyle (own) || face == faces().get (Weight::semiBold))
+        weight = Weight::semiBold;
+    else if (face == faces().get (Weight::medium))
+        weight = Weight::medium;
 
-    if (face == faces().get (Weight::medium))
-        return restyle (own, Weight::medium);
-
-    return restyle (own, Weight::regular);
+    // Labels show preset names, which may hold characters the embedded faces lack.
+    return fontForText (restyle (own, weight), label.getText());
 }
 
 juce::Font LookAndFeel::getSliderPopupFont (juce::Slider& slider)

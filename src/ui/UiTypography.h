@@ -52,6 +52,18 @@ juce::Font options (float height, int weightSelector);
 // font() for that weight at the given font's height, keeping its horizontal scale.
 juce::Font restyle (const juce::Font& font, Weight weight);
 
+// JUCE 7 draws a character that a typeface lacks as an empty box and has no automatic
+// fallback. This is the small adapter in its place: the font itself when its typeface has
+// every character of the text, otherwise a platform face at the same size and
+// horizontal scale (bold for a SemiBold font) that has them, or the most of them. The
+// choice is made once per set of missing characters and kept for the process. Text
+// the embedded faces cover, which is nearly all of it, keeps them.
+juce::Font fontForText (const juce::Font& font, const juce::String& text);
+
+// Whether the typeface has a glyph of its own (not the empty box) for every character of
+// the text; white space and control characters always count as covered.
+bool typefaceCovers (juce::Typeface& face, const juce::String& text);
+
 // The attributed, centred layout of a tooltip text: Regular 13 in the given colour,
 // balanced lines no wider than 400.
 juce::TextLayout tooltipLayout (const juce::String& text, juce::Colour colour);

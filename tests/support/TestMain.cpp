@@ -20,12 +20,51 @@ static std::string makeTemporaryHome()
     return pattern;
 }
 
+// A bare X server without a window manager (the tests' virtual display) knows none of
+// the atoms a JUCE window declares, and JUCE, which looks them up once when it opens the
+// display, passes the missing ones on as 0, which the server refuses with a fatal error.
+// A window manager would have created them; this does so before JUCE starts, through the
+// X library that JUCE itself loads at run time, so tests can open real windows. The
+// connection stays open while the tests run: a virtual server resets, and forgets its
+// atoms, whenever its last client disconnects.
+namespace WindowManagerAtoms
+{
+static juce::DynamicLibrary x11;
+static void* display = nullptr;
+
+static void create()
+{
+    if (std::getenv ("DISPLAY") == nullptr || !x11.open ("libX11.so.6"))
+        return;
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    auto openDisplay = (OpenDisplay)x11.getFunction ("XOpenDisplay");
+    auto internAtom = (InternAtom)x11.getFunction ("XInternAtom");
+    if (openDisplay == nullptr || internAtom == nullptr || (display = openDisplay (nullptr)) == nullptr)
+        return;
+    for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                       "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+                       "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO"})
+        internAtom (display, name, 0);
+}
+
+static void release()
+{
+    using CloseDisplay = int (*) (void*);
+    if (auto closeDisplay = (CloseDisplay)x11.getFunction ("XCloseDisplay");
+        closeDisplay != nullptr && display != nullptr)
+        closeDisplay (display);
+    display = nullptr;
+}
+} // namespace WindowManagerAtoms
+
 int main (int argc, char** argv)
 {
     const auto home = makeTemporaryHome();
     setenv ("HOME", home.c_str(), 1);
     unsetenv ("XDG_CONFIG_HOME");
     unsetenv ("XDG_MUSIC_DIR");
+    WindowManagerAtoms::create();
 
     int result = 0;
     {
@@ -33,6 +72,7 @@ int main (int argc, char** argv)
         testing::InitGoogleTest (&argc, argv);
         result = RUN_ALL_TESTS();
     }
+    WindowManagerAtoms::release();
     std::string cleanup = "rm -rf '" + home + "'";
     (void)std::system (cleanup.c_str());
     return result;

@@ -148,8 +148,8 @@ void OstrelDelayAudioProcessorEditor::showTapTempo()
 
 void OstrelDelayAudioProcessorEditor::installNoteValueEntry()
 {
-    // Wraps whatever reads numbers in the box (the attachment's conversion, set when it was
-    // made): note values are read first, in the tempo notes are measured in.
+    // Wraps the box's number reading (which leaves the value alone on text that is no number):
+    // note values are read first, in the tempo notes are measured in.
     auto& slider = lineControls[lineTimeControl].slider;
     auto readNumber = slider.valueFromTextFunction;
     slider.valueFromTextFunction = [this, readNumber, &slider] (const juce::String& text)
@@ -158,10 +158,7 @@ void OstrelDelayAudioProcessorEditor::installNoteValueEntry()
             OstrelTempo::noteValueMs (text.toStdString(), processorRef.getTempoSources().getTempoForNotes());
         if (ms)
             return (double)OstrelTempo::lineTimeForDelay (*ms, currentTimeScalePercent());
-        // Text without a digit, or with a slash that is no note value, is neither: the value stays.
-        if (!text.containsAnyOf ("0123456789") || text.containsChar ('/'))
-            return slider.getValue();
-        return readNumber ? readNumber (text) : text.getDoubleValue();
+        return readNumber ? readNumber (text) : slider.getValue();
     };
 }
 

@@ -21,7 +21,8 @@ inline const juce::Identifier name ("name");
 
 // Each line's topology is five properties of the topology child, named field + line number
 // counted from 1 ("input1" ... "syncPhase8").
-inline constexpr std::array<const char*, 5> topologyFields {"input", "groupStart", "groupEnd", "sync", "syncPhase"};
+inline constexpr std::array<const char*, 5> topologyFields{"input", "groupStart", "groupEnd", "sync",
+                                                           "syncPhase"};
 
 inline juce::Identifier topologyProperty (const char* field, int lineIndex)
 {

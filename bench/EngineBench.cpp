@@ -184,12 +184,15 @@ int main (int argc, char** argv)
     }
 
     std::printf ("\nMemory held per instance:\n");
-    for (double rate : {44100.0, 48000.0, 96000.0})
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
     {
         OstrelDelayEngine engine;
         engine.prepare (rate);
-        std::printf ("  %6.0f Hz: %8.2f MiB (%d samples per voice, 16 voices)\n", rate,
-                     (double)engine.getHeldMemoryBytes() / (1024.0 * 1024.0), engine.getLineBufferLength());
+        std::printf ("  %6.0f Hz: delay memory %10zu bytes (%7.2f MiB, 8 buffers of %d samples), "
+                     "whole engine %7.2f MiB\n",
+                     rate, engine.getDelayMemoryBytes(),
+                     (double)engine.getDelayMemoryBytes() / (1024.0 * 1024.0), engine.getLineBufferLength(),
+                     (double)engine.getHeldMemoryBytes() / (1024.0 * 1024.0));
     }
     return 0;
 }

@@ -12,7 +12,6 @@ void DelayLineVoice::prepare (double newSampleRate, int32_t lineIndex)
 {
     sampleRate = std::max (newSampleRate, minSampleRateHz);
     sampleRateF = (float)sampleRate;
-    memory.allocate (delayBufferLength (sampleRate));
     startPhase = (float)((double)lineIndex * voicePhaseSpacing * twoPi);
 
     const auto steps = rampSteps (sampleRate, lineRampSeconds);
@@ -30,7 +29,8 @@ void DelayLineVoice::prepare (double newSampleRate, int32_t lineIndex)
 
 void DelayLineVoice::reset() noexcept
 {
-    memory.clearAndRewind();
+    if (memory != nullptr)
+        memory->clearAndRewindFor (DelayMemory::Holder::lineVoice);
     lowCutState = 0.0f;
     highCutState = 0.0f;
     phase = startPhase;
@@ -51,7 +51,8 @@ void DelayLineVoice::setParameters (const DelayLineParameters& p) noexcept
         // Switching off drops the memory at once, so switching on starts empty.
         if (active)
         {
-            memory.clear();
+            if (memory != nullptr)
+                memory->clearFor (DelayMemory::Holder::lineVoice);
             lowCutState = 0.0f;
             highCutState = 0.0f;
         }
@@ -106,12 +107,12 @@ bool DelayLineVoice::process (const float* input, const float* modPhase, const L
         return false;
     }
 
-    memory.wrapWriteIndex();
+    memory->wrapWriteIndex();
     if (factors.stride == 0 && !anyRamping())
         runSteady (input, modPhase, factors, left, right, send, numSamples);
     else
         runRamping (input, modPhase, factors, left, right, send, numSamples);
-    memory.noteWritten (numSamples);
+    memory->noteWritten (numSamples);
     return true;
 }
 
@@ -119,10 +120,10 @@ template <bool constantValues>
 void DelayLineVoice::run (const float* input, const float* modPhase, const LineFactors& factors, float* left,
                           float* right, float* send, int32_t numSamples) noexcept
 {
-    float* const buffer = memory.data();
-    const int32_t length = memory.size();
+    float* const buffer = memory->data();
+    const int32_t length = memory->size();
     const float maxDistance = (float)(length - 2);
-    int32_t writeIndex = memory.writeIndex;
+    int32_t writeIndex = memory->writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
     const bool reverse = phaseReverse;
@@ -243,7 +244,7 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
         send[i] = clampf (sendGain * s + x, -writeLimit, writeLimit);
     }
 
-    memory.writeIndex = writeIndex;
+    memory->writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
 }
@@ -291,8 +292,8 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
     const float gainRight = panRight;
     const bool reverse = phaseReverse;
 
-    float* const buffer = memory.data();
-    const int32_t length = memory.size();
+    float* const buffer = memory->data();
+    const int32_t length = memory->size();
     const float maxDistance = (float)(length - 2);
     const int32_t waveIndex = wave;
     const bool modulated = usableDepth > 0.0f;
@@ -319,7 +320,7 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
         fraction = between ? 1.0f - part : 0.0f;
     };
 
-    int32_t writeIndex = memory.writeIndex;
+    int32_t writeIndex = memory->writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
 
@@ -420,7 +421,7 @@ void DelayLineVoice::runSteady (const float* input, const float* modPhase, const
         done += n;
     }
 
-    memory.writeIndex = writeIndex;
+    memory->writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
 }
@@ -483,8 +484,8 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
         highC[i] = shc > filterOffAmount ? highCutCoefficientCache.value : -1.0f;
     }
 
-    float* const buffer = memory.data();
-    const int32_t length = memory.size();
+    float* const buffer = memory->data();
+    const int32_t length = memory->size();
     const float maxDistance = (float)(length - 2);
     const float rate = sampleRateF;
 
@@ -498,7 +499,7 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
                 modulation[i] = modulationValue (wave, modPhase[i]);
     }
 
-    int32_t writeIndex = memory.writeIndex;
+    int32_t writeIndex = memory->writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
     float heard[maxStretch];
@@ -527,7 +528,7 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
         if (++writeIndex == length)
             writeIndex = 0;
     }
-    memory.writeIndex = writeIndex;
+    memory->writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
 

@@ -12,14 +12,16 @@
 class DelayLineVoice
 {
   public:
-    // Allocates the delay memory for the rate; message thread.
+    // The delay memory this voice plays through, owned by the engine.
+    void attachMemory (DelayMemory& sharedMemory) noexcept { memory = &sharedMemory; }
+    // Sets up the voice for the rate (the memory is already sized); message thread.
     void prepare (double sampleRate, int32_t lineIndex);
     // Empties the line and returns its modulation to the start phase.
     void reset() noexcept;
     void setParameters (const DelayLineParameters& parameters) noexcept;
 
     // Whether the line makes sound this block (switched on and prepared).
-    bool isRunning() const noexcept { return active && memory.size() >= 3; }
+    bool isRunning() const noexcept { return active && memory != nullptr && memory->size() >= 3; }
 
     // Advances the modulation of a line that is processed this block: writes the phase
     // at the start of every sample into phaseOut (when running) and moves on.
@@ -37,8 +39,7 @@ class DelayLineVoice
 
     float getPhase() const noexcept { return phase; }
     bool isActive() const noexcept { return active; }
-    int32_t getBufferLength() const noexcept { return memory.size(); }
-    size_t bytesHeld() const noexcept { return memory.bytesHeld(); }
+    int32_t getBufferLength() const noexcept { return memory != nullptr ? memory->size() : 0; }
 
   private:
     template <bool constantValues>
@@ -50,7 +51,7 @@ class DelayLineVoice
                      float* right, float* send, int32_t numSamples) noexcept;
     bool anyRamping() const noexcept;
 
-    DelayMemory memory;
+    DelayMemory* memory = nullptr; // the engine's, shared with the other voice of this index
     double sampleRate = 44100.0;
     float sampleRateF = 44100.0f;
     float phase = 0.0f;

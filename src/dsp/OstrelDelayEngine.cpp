@@ -53,6 +53,12 @@ OstrelDelayEngine::OstrelDelayEngine()
     for (auto& value : globalSmoothers)
         value.setRampLength (steps);
     previousGroupStart.fill (-1);
+
+    for (size_t i = 0; i < (size_t)numLines; ++i)
+    {
+        lines[i].attachMemory (delayMemory[i]);
+        groups[i].attachMemory (delayMemory[i]);
+    }
 }
 
 void OstrelDelayEngine::prepare (double newSampleRate)
@@ -66,6 +72,11 @@ void OstrelDelayEngine::prepare (double newSampleRate)
         value.jump();
     }
 
+    const int32_t length = delayBufferLength (sampleRate);
+    delayStorage.assign ((size_t)numLines * (size_t)length, 0.0f);
+    for (size_t i = 0; i < (size_t)numLines; ++i)
+        delayMemory[i].attach (delayStorage.data() + i * (size_t)length, length);
+
     for (int i = 0; i < numLines; ++i)
     {
         lines[(size_t)i].prepare (sampleRate, i);
@@ -76,6 +87,8 @@ void OstrelDelayEngine::prepare (double newSampleRate)
 
 void OstrelDelayEngine::reset()
 {
+    for (auto& memory : delayMemory)
+        memory.clearAndRewind();
     for (auto& line : lines)
         line.reset();
     for (auto& group : groups)
@@ -92,12 +105,7 @@ double OstrelDelayEngine::getSampleRate() const noexcept
 
 size_t OstrelDelayEngine::getDelayMemoryBytes() const noexcept
 {
-    size_t total = 0;
-    for (const auto& line : lines)
-        total += line.bytesHeld();
-    for (const auto& group : groups)
-        total += group.bytesHeld();
-    return total;
+    return delayStorage.capacity() * sizeof (float);
 }
 
 size_t OstrelDelayEngine::getHeldMemoryBytes() const noexcept
@@ -107,7 +115,7 @@ size_t OstrelDelayEngine::getHeldMemoryBytes() const noexcept
 
 int32_t OstrelDelayEngine::getLineBufferLength() const noexcept
 {
-    return lines[0].getBufferLength();
+    return delayMemory[0].size();
 }
 
 void OstrelDelayEngine::beginBlock (const GlobalParameters& globals,
@@ -134,6 +142,12 @@ void OstrelDelayEngine::beginBlock (const GlobalParameters& globals,
             globalSmoothers[(size_t)i].setTarget (targets[i]);
     }
     snapGlobalSmoothers = false;
+
+    // A head's memory belongs to its group this block, every other line's to the line.
+    for (int i = 0; i < numLines; ++i)
+        delayMemory[(size_t)i].setHolder (TopologyReading::isHead (topology, i)
+                                              ? DelayMemory::Holder::groupedVoice
+                                              : DelayMemory::Holder::lineVoice);
 
     // A line that joins or leaves a group comes back with empty memory.
     for (int i = 0; i < numLines; ++i)

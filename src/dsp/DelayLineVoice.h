@@ -45,11 +45,12 @@ class DelayLineVoice
     template <bool constantValues>
     void run (const float* input, const float* modPhase, const LineFactors& factors, float* left,
               float* right, float* send, int32_t numSamples) noexcept;
-    void runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left,
-                    float* right, float* send, int32_t numSamples) noexcept;
-    void runRamping (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+    void runStretch (const float* input, const float* modPhase, const LineFactors& factors, float* left,
                      float* right, float* send, int32_t numSamples) noexcept;
-    bool anyRamping() const noexcept;
+    bool valuesFinite() const noexcept;
+
+    // The longest stretch runStretch takes (its per-sample arrays live on the stack).
+    static constexpr int32_t maxStretch = 256;
 
     DelayMemory* memory = nullptr; // the engine's, shared with the other voice of this index
     double sampleRate = 44100.0;

@@ -2,6 +2,7 @@
 
 #include "DspMath.h"
 #include "ModulationPhase.h"
+#include "StretchMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -326,7 +327,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
     {
         float modulation[maxStretch];
         if (wave == 0)
-            sinOfPhases (headPhase, modulation, numSamples);
+            Stretch::sinOfPhases (headPhase, modulation, numSamples);
         else
             for (int32_t i = 0; i < numSamples; ++i)
                 modulation[i] = modulationValue (wave, headPhase[i]);
@@ -367,7 +368,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
         {
             float modulation[maxStretch];
             if (wave == 0)
-                sinOfPhases (memberPhase[mi], modulation, numSamples);
+                Stretch::sinOfPhases (memberPhase[mi], modulation, numSamples);
             else
                 for (int32_t i = 0; i < numSamples; ++i)
                     modulation[i] = modulationValue (wave, memberPhase[mi][i]);

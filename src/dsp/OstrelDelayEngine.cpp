@@ -1,6 +1,7 @@
 #include "OstrelDelayEngine.h"
 
 #include "DspMath.h"
+#include "StretchMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,8 @@ void OstrelDelayEngine::prepare (double newSampleRate)
         value.setRampLength (steps);
         value.jump();
     }
+
+    Stretch::chooseInstructionSet();
 
     const int32_t length = delayBufferLength (sampleRate);
     delayStorage.assign ((size_t)numLines * (size_t)length, 0.0f);

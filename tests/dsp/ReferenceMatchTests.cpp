@@ -250,6 +250,9 @@ TEST (MatchesReference, UnmodulatedSettingsWithin1eMinus5)
         {
             const auto c = compare (s, blockSize);
             EXPECT_LE (c.maxAbsDiff, 1e-5) << s.name << ", block " << blockSize;
+            EXPECT_LT (c.errorToSignalDb, -120.0) << s.name << ", block " << blockSize;
+            std::printf ("  %-50s block %3d: error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(),
+                         blockSize, c.errorToSignalDb, c.maxAbsDiff);
             EXPECT_GT (c.signalEnergy, 1.0) << s.name;
         }
 

@@ -111,7 +111,8 @@ bool DelayLineVoice::process (const float* input, const float* modPhase, const L
     }
 
     memory->wrapWriteIndex();
-    if (numSamples <= maxStretch && valuesFinite())
+    // runStretch wants the memory longer than two stretches (true at any sensible rate).
+    if (numSamples <= maxStretch && memory->size() >= 2 * maxStretch && valuesFinite())
         runStretch (input, modPhase, factors, left, right, send, numSamples);
     else
         run<false> (input, modPhase, factors, left, right, send, numSamples);
@@ -273,16 +274,41 @@ void DelayLineVoice::runStretch (const float* input, const float* modPhase, cons
     float modulation[maxStretch];
     bool tapIsFull = true;
 
-    // Position `distance` behind a write position, split into index and fraction as
-    // DelayMemory::read does.
-    auto locate = [length] (int32_t writePosition, float distance, int32_t& index, float& fraction)
+    const int32_t startIndex = memory->writeIndex;
+    // Position `distance` behind the write position of sample j, split into index and fraction
+    // as DelayMemory::read does. Without a wrap of the write position inside the loop the
+    // compiler runs these passes in vector lanes: the unwrapped position exceeds the length by
+    // less than a stretch, and the distance is below the length, so one correction suffices.
+    auto locate = [length, startIndex] (int32_t j, float distance, int32_t& index, float& fraction)
     {
         const int32_t whole = (int32_t)distance;
         const float part = distance - (float)whole;
         const bool between = part > 0.0f;
-        const int32_t i = writePosition - whole - (between ? 1 : 0);
-        index = i < 0 ? i + length : i;
+        const int32_t i = startIndex + j - whole - (between ? 1 : 0);
+        index = i < 0 ? i + length : (i >= length ? i - length : i);
         fraction = between ? 1.0f - part : 0.0f;
+    };
+    // Full and tap read positions of a stretch of delays in samples (a delay that is not
+    // finite reads nothing); tap factors per sample (stride 1) or one for all (stride 0).
+    float delay[maxStretch];
+    auto locateStretch = [&] (const float* tapFactor, int32_t tapStride)
+    {
+        for (int32_t j = 0; j < n; ++j)
+        {
+            const float d = delay[j];
+            const bool ok = std::isfinite (d);
+            valid[j] = ok ? 1.0f : 0.0f;
+            locate (j, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
+        }
+        if (tapIsFull)
+            return;
+        for (int32_t j = 0; j < n; ++j)
+        {
+            const float d = delay[j];
+            const bool ok = std::isfinite (d);
+            locate (j, ok ? std::min (std::max (tapFactor[j * tapStride] * d, 1.0f), maxDistance) : 1.0f,
+                    tapIndex[j], tapFraction[j]);
+        }
     };
     auto modulationOf = [&]
     {
@@ -293,7 +319,6 @@ void DelayLineVoice::runStretch (const float* input, const float* modPhase, cons
                 modulation[j] = modulationValue (waveIndex, modPhase[j]);
     };
 
-    const int32_t startIndex = memory->writeIndex;
     if (stride != 0 || time.isRamping() || modDepth.isRamping() || tap.isRamping())
     {
         float timeMs[maxStretch], usable[maxStretch], tp[maxStretch];
@@ -314,20 +339,13 @@ void DelayLineVoice::runStretch (const float* input, const float* modPhase, cons
         if (anyModulated)
             modulationOf();
 
-        int32_t position = startIndex;
         for (int32_t j = 0; j < n; ++j)
         {
             // m x 0 + time is exactly time, so unmodulated samples skip the modulation.
             const float ms = usable[j] > 0.0f ? modulation[j] * usable[j] + timeMs[j] : timeMs[j];
-            const float d = clampf (ms, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
-            const bool ok = std::isfinite (d);
-            valid[j] = ok ? 1.0f : 0.0f;
-            locate (position, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
-            locate (position, ok ? std::min (std::max (tp[j] * d, 1.0f), maxDistance) : 1.0f, tapIndex[j],
-                    tapFraction[j]);
-            if (++position == length)
-                position = 0;
+            delay[j] = clampf (ms, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
         }
+        locateStretch (tp, 1);
     }
     else
     {
@@ -341,34 +359,22 @@ void DelayLineVoice::runStretch (const float* input, const float* modPhase, cons
         const float fixedTapDistance = std::min (std::max (tp * fixedDelay, 1.0f), maxDistance);
         tapIsFull = tp == 1.0f || (!modulated && fixedTapDistance == fixedDistance);
 
-        int32_t position = startIndex;
         if (modulated)
         {
             modulationOf();
             for (int32_t j = 0; j < n; ++j)
-            {
-                const float d = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
-                                0.001f * rate;
-                const bool ok = std::isfinite (d);
-                valid[j] = ok ? 1.0f : 0.0f;
-                locate (position, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
-                if (!tapIsFull)
-                    locate (position, ok ? std::min (std::max (tp * d, 1.0f), maxDistance) : 1.0f,
-                            tapIndex[j], tapFraction[j]);
-                if (++position == length)
-                    position = 0;
-            }
+                delay[j] = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
+                           0.001f * rate;
+            locateStretch (&tp, 0);
         }
         else
         {
             for (int32_t j = 0; j < n; ++j)
             {
                 valid[j] = 1.0f;
-                locate (position, fixedDistance, fullIndex[j], fullFraction[j]);
+                locate (j, fixedDistance, fullIndex[j], fullFraction[j]);
                 if (!tapIsFull)
-                    locate (position, fixedTapDistance, tapIndex[j], tapFraction[j]);
-                if (++position == length)
-                    position = 0;
+                    locate (j, fixedTapDistance, tapIndex[j], tapFraction[j]);
             }
         }
     }

@@ -14,7 +14,6 @@ namespace
 // Eight lines summed at full level would be far louder than the direct signal; this keeps the
 // wet sum of a typical preset near the input's level.
 constexpr float wetGain = 0.45f;
-constexpr double defaultSampleRateHz = 44100.0;
 
 float finiteOr (float value, float fallback)
 {

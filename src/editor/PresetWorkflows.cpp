@@ -5,6 +5,7 @@
 #include "PluginEditor.h"
 
 #include "presets/OstrelDelayUserPresets.h"
+#include "state/StateKeys.h"
 
 namespace
 {
@@ -165,7 +166,7 @@ void OstrelDelayAudioProcessorEditor::saveCurrentSoundToSlot (int slot, const ju
     bool saved = false;
     if (tree.isValid())
     {
-        tree.setProperty ("selectedPresetIndex", slot, nullptr);
+        tree.setProperty (StateKeys::selectedPresetIndex, slot, nullptr);
         saved = OstrelDelayUserPresets::savePresetToSlot (slot, trimmed, tree);
     }
 

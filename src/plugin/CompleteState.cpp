@@ -3,6 +3,7 @@
 
 #include "state/ParameterStateTree.h"
 #include "state/SoundSignature.h"
+#include "state/StateKeys.h"
 #include "state/XmlReading.h"
 #include "PluginProcessor.h"
 #include "presets/OstrelDelayPresets.h"
@@ -11,20 +12,16 @@ namespace
 {
 using namespace OstrelDelayParameters;
 
-const juce::Identifier stateType ("PARAMETERS");
-const juce::Identifier topologyType ("TOPOLOGY");
-const juce::Identifier selectedPresetIndexProperty ("selectedPresetIndex");
-const juce::Identifier midiPcChannelProperty ("midiPcChannel");
-const juce::Identifier baselineProperty ("presetBaselineSignature");
+const juce::Identifier& stateType = StateKeys::parametersType;
+const juce::Identifier& topologyType = StateKeys::topologyType;
+const juce::Identifier& selectedPresetIndexProperty = StateKeys::selectedPresetIndex;
+const juce::Identifier& midiPcChannelProperty = StateKeys::midiPcChannel;
+const juce::Identifier& baselineProperty = StateKeys::presetBaselineSignature;
 const juce::Identifier legacyMidiPcEnabledProperty ("midiPcEnabled");
 const juce::Identifier legacyBankProperty ("selectedPresetBank");
 const juce::Identifier legacyUserSlotProperty ("currentUserPresetSlot");
 
-juce::Identifier topologyProperty (const char* field, int lineIndex)
-{
-    return juce::Identifier (juce::String (field) + juce::String (lineIndex + 1));
-}
-
+using StateKeys::topologyProperty;
 } // namespace
 
 juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) const
@@ -208,7 +205,7 @@ void OstrelDelayAudioProcessor::setStateInformation (const void* data, int sizeI
     if (data == nullptr || sizeInBytes <= 0)
         return;
     if (auto xml = XmlReading::parseHostBinary (data, sizeInBytes))
-        if (xml->hasTagName ("PARAMETERS"))
+        if (xml->hasTagName (stateType.toString()))
             restoreCompleteState (juce::ValueTree::fromXml (*xml), true);
 }
 

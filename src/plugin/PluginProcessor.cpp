@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "state/StateKeys.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ OstrelDelayAudioProcessor::OstrelDelayAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, juce::Identifier ("PARAMETERS"), createParameterLayout())
+      parameters (*this, nullptr, StateKeys::parametersType, createParameterLayout())
 {
     for (size_t i = 0; i < globalIds.size(); ++i)
         globalHandles[i] = parameters.getRawParameterValue (globalIds[i]);

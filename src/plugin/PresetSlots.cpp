@@ -1,6 +1,7 @@
 // Slot selection: factory and override loads, slot names, the host's program list and
 // the serving of slot requests from the host and from MIDI.
 
+#include "state/StateKeys.h"
 #include "PluginProcessor.h"
 #include "presets/OstrelDelayPresets.h"
 #include "presets/OstrelDelayUserPresets.h"
@@ -73,7 +74,7 @@ bool OstrelDelayAudioProcessor::loadPresetSlot (int slot)
     juce::ValueTree overrideTree;
     const bool usedOverride = OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) &&
                               overrideTree.getType() == parameters.state.getType() &&
-                              overrideTree.getChildWithName ("TOPOLOGY").isValid() &&
+                              overrideTree.getChildWithName (StateKeys::topologyType).isValid() &&
                               restoreCompleteState (overrideTree, false);
     if (usedOverride)
     {
@@ -108,9 +109,9 @@ juce::String OstrelDelayAudioProcessor::getPresetSlotName (int slot) const
 
     juce::ValueTree overrideTree;
     if (OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) &&
-        overrideTree.getChildWithName ("TOPOLOGY").isValid())
+        overrideTree.getChildWithName (StateKeys::topologyType).isValid())
     {
-        auto name = overrideTree.getProperty ("name").toString().trim();
+        auto name = overrideTree.getProperty (StateKeys::name).toString().trim();
         if (name.isEmpty())
             name = OstrelDelayPresets::slotNumberText (slot);
         name = name.trim();
@@ -140,7 +141,7 @@ bool OstrelDelayAudioProcessor::applyExternalPreset (const juce::ValueTree& pres
     const auto baseline = presetBaselineSignature.load();
 
     auto tree = presetTree.createCopy();
-    tree.setProperty ("selectedPresetIndex", slot, nullptr);
+    tree.setProperty (StateKeys::selectedPresetIndex, slot, nullptr);
     if (!restoreCompleteState (tree, false))
         return false;
 

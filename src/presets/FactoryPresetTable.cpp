@@ -405,25 +405,27 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L (500.0f, 55,  -75, 35, 0.01f, 0.0f, 3, 1, N, SIN, 100),
         L (375.0f, 55,   75, 35, 0.01f, 0.0f, 3, 1, N, SIN, 100) });
 
-    // Swell 1: quiet direct, long overlapping echoes with a slow drift that pile up like a pedal swell.
+    // Swell 1: quiet direct, long overlapping echoes that grow louder one after another and pile up,
+    // so each note swells in over about a second like a volume pedal.
     bank[21] = P (21, 100, 30, 0, {
-        L ( 310.0f, 45, -100, 50, 0.10f, 2.0f, 1, 4, N, SIN, 100),
-        L ( 470.0f, 45,  100, 50, 0.12f, 2.0f, 1, 4, N, SIN, 100),
-        L ( 630.0f, 40,  -60, 50, 0.09f, 2.5f, 1, 4, N, SIN, 100),
-        L ( 790.0f, 40,   60, 50, 0.11f, 2.5f, 1, 4, N, SIN, 100),
-        L ( 950.0f, 35,  -25, 50, 0.08f, 3.0f, 1, 5, N, SIN, 100),
-        L (1110.0f, 35,   25, 50, 0.07f, 3.0f, 1, 5, N, SIN, 100) });
+        L ( 310.0f, 16, -100, 50, 0.10f, 2.0f, 1, 4, N, SIN, 100),
+        L ( 470.0f, 24,  100, 50, 0.12f, 2.0f, 1, 4, N, SIN, 100),
+        L ( 630.0f, 34,  -60, 50, 0.09f, 2.5f, 1, 4, N, SIN, 100),
+        L ( 790.0f, 43,   60, 50, 0.11f, 2.5f, 1, 4, N, SIN, 100),
+        L ( 950.0f, 54,  -25, 50, 0.08f, 3.0f, 1, 5, N, SIN, 100),
+        L (1110.0f, 65,   25, 50, 0.07f, 3.0f, 1, 5, N, SIN, 100) });
 
-    // Swell 2: no direct signal at all; a soft, chorused cloud of long echoes fades in behind every note.
+    // Swell 2: no direct signal at all; eight chorused echoes 40 ms apart, each louder than the one
+    // before, so every note fades in over about 300 ms and hangs on as a soft cloud.
     bank[22] = P (22, 100, 0, 0, {
-        L (  24.0f, 40, -100,  0, 0.20f, 3.0f, 0, 3, N, TRI, 100),
-        L (  31.0f, 40,  100,  0, 0.23f, 3.0f, 0, 3, N, TRI, 100),
-        L ( 210.0f, 40,  -70, 55, 0.10f, 2.0f, 1, 5, N, TRI, 100),
-        L ( 390.0f, 40,   70, 55, 0.12f, 2.0f, 1, 5, N, TRI, 100),
-        L ( 570.0f, 35,  -40, 55, 0.09f, 2.5f, 1, 5, N, TRI, 100),
-        L ( 730.0f, 35,   40, 55, 0.11f, 2.5f, 1, 5, N, TRI, 100),
-        L ( 910.0f, 30,  -15, 60, 0.08f, 3.0f, 1, 6, N, TRI, 100),
-        L (1090.0f, 30,   15, 60, 0.07f, 3.0f, 1, 6, N, TRI, 100) });
+        L ( 40.0f,  8, -100,  0, 0.20f, 3.0f, 0, 3, N, TRI, 100),
+        L ( 80.0f, 13,  100,  0, 0.23f, 3.0f, 0, 3, N, TRI, 100),
+        L (120.0f, 20,  -70,  0, 0.10f, 2.0f, 1, 4, N, TRI, 100),
+        L (160.0f, 27,   70,  0, 0.12f, 2.0f, 1, 4, N, TRI, 100),
+        L (200.0f, 36,  -40, 20, 0.09f, 2.5f, 1, 5, N, TRI, 100),
+        L (240.0f, 47,   40, 20, 0.11f, 2.5f, 1, 5, N, TRI, 100),
+        L (280.0f, 58,  -15, 35, 0.08f, 3.0f, 1, 5, N, TRI, 100),
+        L (320.0f, 72,   15, 40, 0.07f, 3.0f, 1, 6, N, TRI, 100) });
 
     // A point source recorded by a spaced pair: each side hears it once, 1 ms and 1.6 ms late
     // (no direct signal, so the two arrivals do not comb against it), plus dark room echoes.
@@ -514,21 +516,24 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L (4.0f, 70, -100, 0, 0.95f, 1.0f, 6, 0, N, SIN, 100),
         L (4.0f, 70,  100, 0, 0.95f, 1.0f, 6, 0, N, SIN, 100) });
 
-    // Two feedback flangers left and right under a two-voice chorus.
-    bank[33] = P (33, 80, 100, 0, {
-        L ( 2.5f, 55, -100, 55, 0.20f, 1.8f, 0, 0, N, SIN, 100),
-        L ( 3.1f, 55,  100, 55, 0.23f, 1.8f, 0, 0, N, SIN, 100),
-        L (19.0f, 60,  -60,  0, 0.40f, 3.0f, 0, 0, N, SIN, 100),
-        L (26.0f, 60,   60,  0, 0.45f, 3.0f, 0, 0, N, SIN, 100) });
+    // Two swept feedback flangers left and right, loud enough to lead, under a quieter two-voice
+    // chorus; their repeats every 3.5-4 ms make the comb that Feedback Scale deepens. Effect
+    // level keeps the whole as loud as the other choruses.
+    bank[33] = P (33, 55, 100, 0, {
+        L ( 3.5f, 100, -100, 75, 0.20f, 2.3f, 0, 0, N, SIN, 100),
+        L ( 4.1f, 100,  100, 75, 0.23f, 2.3f, 0, 0, N, SIN, 100),
+        L (19.0f,  45,  -60,  0, 0.40f, 3.0f, 0, 0, N, SIN, 100),
+        L (26.0f,  45,   60,  0, 0.45f, 3.0f, 0, 0, N, SIN, 100) });
 
-    // Stereo flanger on lines 1-2; two two-tap delays: quarter with dotted eighth, and a darker half note with 625 ms.
-    bank[34] = P (34, 80, 100, 0, {
-        L (   3.2f, 60, -100, 60, 0.15f, 2.5f, 0, 0, N, SIN, 100),
-        L (   4.1f, 60,  100, 60, 0.17f, 2.5f, 0, 0, N, SIN, 100),
-        L ( 500.0f, 50,  -80, 35, 0.01f, 0.0f, 1, 3, N, SIN, 100),
-        L ( 500.0f, 45,   80, 35, 0.01f, 0.0f, 1, 3, N, SIN, 75),
-        L (1000.0f, 35,   40, 20, 0.01f, 0.0f, 1, 5, N, SIN, 100),
-        L (1000.0f, 35,  -40, 20, 0.01f, 0.0f, 1, 5, N, SIN, 62.5f) });
+    // Stereo feedback flanger on lines 1-2 in front; two two-tap delays behind it: quarter with
+    // dotted eighth, and a darker half note with 625 ms.
+    bank[34] = P (34, 55, 100, 0, {
+        L (   3.2f, 90, -100, 75, 0.15f, 2.0f, 0, 0, N, SIN, 100),
+        L (   4.1f, 90,  100, 75, 0.17f, 2.5f, 0, 0, N, SIN, 100),
+        L ( 500.0f, 45,  -80, 35, 0.01f, 0.0f, 1, 3, N, SIN, 100),
+        L ( 500.0f, 40,   80, 35, 0.01f, 0.0f, 1, 3, N, SIN, 75),
+        L (1000.0f, 30,   40, 20, 0.01f, 0.0f, 1, 5, N, SIN, 100),
+        L (1000.0f, 30,  -40, 20, 0.01f, 0.0f, 1, 5, N, SIN, 62.5f) });
 
     // Two modulated two-tap delays whose repeats chorus, over a short stereo chorus.
     bank[35] = P (35, 80, 100, 0, {
@@ -594,15 +599,16 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L (437.5f, 44, -70, 0, 0.30f, 0.5f, 1, 3, N, TRI, 100),
         L (500.0f, 50,  70, 0, 0.30f, 0.5f, 1, 3, N, TRI, 100) });
 
-    // Five single taps marching across the field, then a two-tap long echo (1500/900 ms).
+    // Five single taps on sixteenth notes marching across the field, then a two-tap long echo
+    // (1500/750 ms).
     bank[42] = P (42, 85, 100, 0, {
-        L ( 150.0f, 60, -100,  0, 0.01f, 0.0f, 0, 1, N, SIN, 100),
-        L ( 300.0f, 55,  -50,  0, 0.01f, 0.0f, 0, 1, N, SIN, 100),
-        L ( 450.0f, 50,    0,  0, 0.01f, 0.0f, 0, 2, N, SIN, 100),
-        L ( 600.0f, 45,   50,  0, 0.01f, 0.0f, 0, 2, N, SIN, 100),
-        L ( 750.0f, 40,  100,  0, 0.01f, 0.0f, 0, 3, N, SIN, 100),
+        L ( 125.0f, 60, -100,  0, 0.01f, 0.0f, 0, 1, N, SIN, 100),
+        L ( 250.0f, 55,  -50,  0, 0.01f, 0.0f, 0, 1, N, SIN, 100),
+        L ( 375.0f, 50,    0,  0, 0.01f, 0.0f, 0, 2, N, SIN, 100),
+        L ( 500.0f, 45,   50,  0, 0.01f, 0.0f, 0, 2, N, SIN, 100),
+        L ( 625.0f, 40,  100,  0, 0.01f, 0.0f, 0, 3, N, SIN, 100),
         L (1500.0f, 40, -100, 25, 0.01f, 0.0f, 1, 3, N, SIN, 100),
-        L (1500.0f, 40,  100, 25, 0.01f, 0.0f, 1, 3, N, SIN, 60) });
+        L (1500.0f, 40,  100, 25, 0.01f, 0.0f, 1, 3, N, SIN, 50) });
 
     // Eight taps of one long delay swinging left and right with falling levels.
     bank[43] = P (43, 82, 100, -100, {
@@ -681,60 +687,66 @@ std::array<OstrelDelayPreset, OstrelDelayPresets::numSlots> makeFactoryPresets()
         L (3.0f, 70, -100, 65, 0.18f, 2.2f, 0, 0, N, TRI, 100),
         L (3.0f, 70,  100, 65, 0.18f, 2.2f, 0, 0, N, TRI, 100) });
 
-    // Room reverb: early reflections feed dense prime-length recirculating lines, darkened by high cut.
+    // Room reverb: short prime-spaced combs (4-24 ms) feed each other in series, so every stage
+    // re-echoes the one before and the reflections multiply; high cut darkens the tail and slow,
+    // shallow sweeps keep it from ringing. Feedback Scale sets the reverb time (about 1 s).
     bank[54] = P (54, 85, 100, 0, {
-        L (23.0f, 40, -70, 30, 0.53f, 0.3f, 0, 4, N, SIN, 100),
-        L (29.0f, 40,  70, 30, 0.47f, 0.3f, 0, 4, N, SIN, 100),
-        L (41.0f, 30,  60, 55, 0.61f, 0.4f, 1, 5, N, SIN, 100),
-        L (37.0f, 30, -60, 55, 0.67f, 0.4f, 1, 5, N, SIN, 100),
-        L (53.0f, 25, -40, 60, 0.43f, 0.4f, 1, 5, N, SIN, 100),
-        L (61.0f, 25,  40, 60, 0.71f, 0.4f, 1, 5, N, SIN, 100),
-        L (71.0f, 25, -90, 62, 0.37f, 0.5f, 1, 6, N, SIN, 100),
-        L (89.0f, 25,  90, 65, 0.59f, 0.5f, 2, 6, N, SIN, 100) });
+        L ( 4.3f, 25, -60, 70, 0.53f, 0.2f, 1.0f, 3.0f, N, SIN, 100),
+        L ( 5.3f, 25,  60, 70, 0.47f, 0.2f, 1.0f, 3.0f, N, SIN, 100),
+        L ( 9.7f, 30,  50, 75, 0.61f, 0.3f, 1.0f, 4.0f, N, SIN, 100),
+        L ( 7.9f, 30, -50, 75, 0.67f, 0.3f, 1.0f, 4.0f, N, SIN, 100),
+        L (11.3f, 30, -80, 82, 0.43f, 0.4f, 1.0f, 4.5f, N, SIN, 100),
+        L (13.7f, 30,  80, 82, 0.71f, 0.4f, 1.0f, 4.5f, N, SIN, 100),
+        L (19.1f, 35, -30, 88, 0.37f, 0.5f, 1.5f, 5.0f, N, SIN, 100),
+        L (23.9f, 35,  30, 89, 0.59f, 0.5f, 1.5f, 5.0f, N, SIN, 100) });
 
-    // Hall: a five-stage serial chain of prime-length lines, three more from the input around it.
+    // Hall: a five-stage serial chain of prime-spaced combs (4-27 ms) growing longer and darker
+    // stage by stage, three more from the input around it; a dense tail of about 1.6 s.
     bank[55] = P (55, 85, 100, 0, {
-        L (31.0f, 25, -60, 45, 0.41f, 0.3f, 1, 4, N, SIN, 100),
-        L (43.0f, 25,  60, 50, 0.53f, 0.3f, 1, 4, N, SIN, 100),
-        L (59.0f, 25, -30, 55, 0.47f, 0.4f, 1, 5, N, SIN, 100),
-        L (67.0f, 25,  30, 55, 0.61f, 0.4f, 1, 5, N, SIN, 100),
-        L (83.0f, 25,   0, 60, 0.37f, 0.5f, 2, 6, N, SIN, 100),
-        L (47.0f, 30, -100, 55, 0.57f, 0.4f, 1, 5, N, SIN, 100),
-        L (53.0f, 30,  100, 55, 0.67f, 0.4f, 1, 5, N, SIN, 100),
-        L (79.0f, 25,   0, 60, 0.31f, 0.5f, 2, 6, N, SIN, 100) });
+        L ( 3.7f, 20,  -40, 65, 0.41f, 0.2f, 1.0f, 3.0f, N, SIN, 100),
+        L ( 6.1f, 25,   40, 72, 0.53f, 0.3f, 1.0f, 3.5f, N, SIN, 100),
+        L (10.3f, 30,  -70, 80, 0.47f, 0.3f, 1.0f, 4.0f, N, SIN, 100),
+        L (15.7f, 30,   70, 86, 0.61f, 0.4f, 1.0f, 4.5f, N, SIN, 100),
+        L (27.1f, 35,    0, 91, 0.37f, 0.5f, 1.5f, 5.0f, N, SIN, 100),
+        L ( 5.9f, 25, -100, 74, 0.57f, 0.3f, 1.0f, 4.0f, N, SIN, 100),
+        L ( 8.3f, 25,  100, 76, 0.67f, 0.3f, 1.0f, 4.0f, N, SIN, 100),
+        L (33.1f, 30,    0, 91, 0.31f, 0.5f, 1.5f, 5.5f, N, SIN, 100) });
 
-    // The hall chain with deeper, slower modulation: a lush, shimmering tail.
+    // The hall chain with deeper, slower sine and triangle sweeps on every comb: a lush,
+    // shimmering tail.
     bank[56] = P (56, 85, 100, 0, {
-        L (29.0f, 25, -60, 45, 0.23f, 1.5f, 1, 4, N, SIN, 100),
-        L (41.0f, 25,  60, 50, 0.29f, 1.5f, 1, 4, N, TRI, 100),
-        L (53.0f, 25, -30, 55, 0.31f, 2.0f, 1, 5, N, SIN, 100),
-        L (61.0f, 25,  30, 55, 0.37f, 2.0f, 1, 5, N, TRI, 100),
-        L (73.0f, 25,   0, 60, 0.19f, 2.0f, 2, 6, N, SIN, 100),
-        L (43.0f, 30, -100, 55, 0.27f, 1.8f, 1, 5, N, SIN, 100),
-        L (59.0f, 30,  100, 55, 0.33f, 1.8f, 1, 5, N, TRI, 100),
-        L (71.0f, 25,   0, 60, 0.17f, 2.0f, 2, 6, N, SIN, 100) });
+        L ( 3.7f, 20,  -40, 65, 0.23f, 0.8f, 1.0f, 3.0f, N, SIN, 100),
+        L ( 6.1f, 25,   40, 72, 0.29f, 1.0f, 1.0f, 3.5f, N, TRI, 100),
+        L (10.3f, 30,  -70, 80, 0.31f, 1.2f, 1.0f, 4.0f, N, SIN, 100),
+        L (15.7f, 30,   70, 86, 0.37f, 1.5f, 1.0f, 4.5f, N, TRI, 100),
+        L (27.1f, 35,    0, 91, 0.19f, 1.8f, 1.5f, 5.0f, N, SIN, 100),
+        L ( 5.9f, 25, -100, 74, 0.27f, 1.0f, 1.0f, 4.0f, N, SIN, 100),
+        L ( 8.3f, 25,  100, 76, 0.33f, 1.2f, 1.0f, 4.0f, N, TRI, 100),
+        L (33.1f, 30,    0, 91, 0.17f, 2.0f, 1.5f, 5.5f, N, SIN, 100) });
 
-    // A five-stage reverb chain, a chorus voice feeding a dotted-eighth echo, and a second chorus voice.
+    // A five-stage serial reverb chain (4-24 ms combs), a chorus voice feeding a dotted-eighth echo,
+    // and a second chorus voice.
     bank[57] = P (57, 85, 100, 0, {
-        L ( 31.0f, 20, -60, 45, 0.41f, 0.3f, 1, 4, N, SIN, 100),
-        L ( 43.0f, 20,  60, 50, 0.53f, 0.3f, 1, 4, N, SIN, 100),
-        L ( 59.0f, 20, -30, 55, 0.47f, 0.4f, 1, 5, N, SIN, 100),
-        L ( 67.0f, 20,  30, 55, 0.61f, 0.4f, 1, 5, N, SIN, 100),
-        L ( 83.0f, 20,   0, 60, 0.37f, 0.5f, 2, 6, N, SIN, 100),
-        L ( 19.0f, 60, -100, 0, 0.45f, 2.5f, 0, 0, N, SIN, 100),
-        L (375.0f, 35,  70, 30, 0.01f, 0.0f, 1, 4, N, SIN, 100),
-        L ( 25.0f, 60,  100, 0, 0.51f, 2.5f, 0, 0, N, SIN, 100) });
+        L (  3.7f, 25,  -40, 65, 0.41f, 0.2f, 1.0f, 3.0f, N, SIN, 100),
+        L (  6.1f, 25,   40, 72, 0.53f, 0.3f, 1.0f, 3.5f, N, SIN, 100),
+        L ( 10.3f, 30,  -70, 80, 0.47f, 0.3f, 1.0f, 4.0f, N, SIN, 100),
+        L ( 15.7f, 30,   70, 84, 0.61f, 0.4f, 1.0f, 4.5f, N, SIN, 100),
+        L ( 23.9f, 35,    0, 88, 0.37f, 0.5f, 1.5f, 5.0f, N, SIN, 100),
+        L ( 19.0f, 50, -100,  0, 0.45f, 2.5f, 0.0f, 0.0f, N, SIN, 100),
+        L (375.0f, 30,   70, 30, 0.01f, 0.0f, 1.0f, 4.0f, N, SIN, 100),
+        L ( 25.0f, 50,  100,  0, 0.51f, 2.5f, 0.0f, 0.0f, N, SIN, 100) });
 
-    // Spring-tank simulation: six irregular taps of one short, boingy recirculating line, plus two diffusers.
+    // Spring-tank simulation: six irregular taps of one short, boingy 11.3 ms loop with high
+    // feedback and a wobble, plus two very short diffusing combs left and right.
     bank[58] = P (58, 85, 100, 0, {
-        L (67.0f, 35, -80, 72, 0.80f, 0.4f, 2.5f, 6, N, SIN, 100),
-        L (67.0f, 30,  80, 72, 0.80f, 0.4f, 2.5f, 6, N, SIN, 83),
-        L (67.0f, 30, -40, 72, 0.80f, 0.4f, 2.5f, 6, N, SIN, 71),
-        L (67.0f, 30,  40, 72, 0.80f, 0.4f, 2.5f, 6, N, SIN, 59),
-        L (67.0f, 25, -10, 72, 0.80f, 0.4f, 2.5f, 6, N, SIN, 47),
-        L (67.0f, 25,  10, 72, 0.80f, 0.4f, 2.5f, 6, N, SIN, 31),
-        L (43.0f, 25, -100, 55, 0.50f, 0.3f, 2, 6, N, SIN, 100),
-        L (53.0f, 25,  100, 55, 0.60f, 0.3f, 2, 6, N, SIN, 100) });
+        L (11.3f, 35,  -80, 92, 0.80f, 0.4f, 2.5f, 5, N, SIN, 100),
+        L (11.3f, 30,   80, 92, 0.80f, 0.4f, 2.5f, 5, N, SIN, 83),
+        L (11.3f, 30,  -40, 92, 0.80f, 0.4f, 2.5f, 5, N, SIN, 71),
+        L (11.3f, 30,   40, 92, 0.80f, 0.4f, 2.5f, 5, N, SIN, 59),
+        L (11.3f, 25,  -10, 92, 0.80f, 0.4f, 2.5f, 5, N, SIN, 47),
+        L (11.3f, 25,   10, 92, 0.80f, 0.4f, 2.5f, 5, N, SIN, 31),
+        L ( 3.7f, 30, -100, 84, 0.50f, 0.3f, 2.0f, 5, N, SIN, 100),
+        L ( 4.9f, 30,  100, 84, 0.60f, 0.3f, 2.0f, 5, N, SIN, 100) });
 
     // One delay heard at 500 ms on the left and, polarity reversed, at 375 ms on the right.
     bank[59] = P (59, 85, 100, 0, {

@@ -1,6 +1,7 @@
 #include "OstrelDelayUserPresets.h"
 
 #include "state/ParameterStateTree.h"
+#include "state/StateKeys.h"
 #include "state/XmlReading.h"
 #include "OstrelDelayPresets.h"
 
@@ -17,11 +18,11 @@ constexpr int numSlots = OstrelDelayPresets::numSlots;
 constexpr int maxTitleLength = 80;
 constexpr int presetFormatVersion = 1;
 
-const juce::Identifier formatVersionProperty ("formatVersion");
-const juce::Identifier slotProperty ("slot");
-const juce::Identifier nameProperty ("name");
-const juce::Identifier parametersType ("PARAMETERS");
-const juce::Identifier topologyType ("TOPOLOGY");
+const juce::Identifier& formatVersionProperty = StateKeys::formatVersion;
+const juce::Identifier& slotProperty = StateKeys::slot;
+const juce::Identifier& nameProperty = StateKeys::name;
+const juce::Identifier& parametersType = StateKeys::parametersType;
+const juce::Identifier& topologyType = StateKeys::topologyType;
 const juce::Identifier idProperty ("id");
 
 const char* const unreadableFileMessage = "Select a readable Ostrel Delay preset file.";
@@ -72,9 +73,9 @@ bool hasCompleteTopology (const juce::ValueTree& tree)
     if (!topology.isValid())
         return false;
 
-    for (int n = 1; n <= numLines; ++n)
-        for (const char* field : {"input", "groupStart", "groupEnd", "sync", "syncPhase"})
-            if (!topology.hasProperty (juce::Identifier (field + juce::String (n))))
+    for (int line = 0; line < numLines; ++line)
+        for (const char* field : StateKeys::topologyFields)
+            if (!topology.hasProperty (StateKeys::topologyProperty (field, line)))
                 return false;
 
     return true;

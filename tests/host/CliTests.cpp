@@ -180,6 +180,34 @@ const FailureCase failureCases[] = {
      "unknown program"},
     {"snapshot switch not on/off", {"snapshot", "{dir}/out.wav", "--more", "yes"}, exitUsage, "on or off"},
     {"snapshot into missing folder", {"snapshot", "{dir}/absent/out.wav"}, exitOutput, "does not exist"},
+    {"analyse program 128",
+     {"analyse", "{bundle}", "--program", "128"},
+     exitProgramOrState,
+     "unknown program 128"},
+    {"analyse program and state together",
+     {"analyse", "{bundle}", "--program", "1", "--state", "{dir}/state.xml"},
+     exitUsage,
+     "cannot be combined"},
+    {"analyse state not XML",
+     {"analyse", "{bundle}", "--state", "{dir}/text.xml"},
+     exitProgramOrState,
+     "not XML"},
+    {"analyse preset without topology",
+     {"analyse", "{bundle}", "--preset", "{dir}/flat.ostreldelaypreset"},
+     exitProgramOrState,
+     "TOPOLOGY"},
+    {"analyse bundle missing", {"analyse", "{dir}/absent.vst3"}, exitPluginLoad, "bundle not found"},
+    {"analyse unknown switch", {"analyse", "{bundle}", "--xml"}, exitUsage, "unknown option --xml"},
+    {"plot size not WxH", {"plot", "{bundle}", "{dir}/out.wav", "--size", "wide"}, exitUsage, "--size"},
+    {"plot size too small", {"plot", "{bundle}", "{dir}/out.wav", "--size", "20x10"}, exitUsage, "--size"},
+    {"plot into missing folder",
+     {"plot", "{bundle}", "{dir}/absent/out.wav", "--program", "3"},
+     exitOutput,
+     "output folder does not exist"},
+    {"plot state missing",
+     {"plot", "{bundle}", "{dir}/out.wav", "--state", "{dir}/absent.xml"},
+     exitProgramOrState,
+     "not found"},
 };
 } // namespace
 
@@ -224,8 +252,8 @@ TEST_F (CommandLineTool, HelpNamesEveryCommandAndExitCode)
     const auto result = runCli ({"--help"});
     EXPECT_EQ (result.exitCode, exitOk);
     for (const auto* text :
-         {"info", "render", "render-all-programs", "save-state", "generate-phrase", "snapshot", "2  usage",
-          "3  input", "4  plug-in", "5  program or state", "6  output"})
+         {"info", "render", "render-all-programs", "save-state", "generate-phrase", "snapshot", "analyse",
+          "plot", "2  usage", "3  input", "4  plug-in", "5  program or state", "6  output"})
         EXPECT_TRUE (result.output.contains (text)) << text;
 }
 
@@ -365,4 +393,97 @@ TEST_F (CommandLineTool, SnapshotPaintsTheEditorIntoAPngOfTheAskedSize)
         }
     EXPECT_LT (darkest, 0.2f);
     EXPECT_GT (brightest, 0.6f);
+}
+
+// The slapback program: one echo at 95 ms on the left, one at 130 ms on the right.
+constexpr int slapbackProgram = 49;
+
+juce::var firstEchoOf (const juce::String& json)
+{
+    const auto parsed = juce::JSON::parse (json);
+    const auto* echoes = parsed["echoes"].getArray();
+    return echoes != nullptr && !echoes->isEmpty() ? echoes->getFirst() : juce::var();
+}
+
+TEST_F (CommandLineTool, AnalyseReadsAProgramAStateFileAndAPresetFileAlike)
+{
+    const auto byProgram =
+        runCli ({"analyse", bundle(), "--program", juce::String (slapbackProgram), "--json"});
+    ASSERT_EQ (byProgram.exitCode, exitOk) << byProgram.output;
+    const auto echo = firstEchoOf (byProgram.output);
+    EXPECT_NEAR ((double)echo["timeMs"], 95.0, 0.05);
+    EXPECT_EQ (echo["side"].toString(), "L");
+    EXPECT_TRUE (juce::JSON::parse (byProgram.output)["title"].toString().contains ("Stereo Slapback Delay"));
+    EXPECT_EQ ((bool)juce::JSON::parse (byProgram.output)["limiterEngaged"], false);
+
+    const auto state = file ("slapback.xml");
+    ASSERT_EQ (runCli ({"save-state", bundle(), state.getFullPathName(), "--program",
+                        juce::String (slapbackProgram)})
+                   .exitCode,
+               exitOk);
+    const auto preset = file ("slapback.ostreldelaypreset");
+    ASSERT_TRUE (state.copyFileTo (preset));
+
+    for (const auto& source : {juce::StringArray{"--state", state.getFullPathName()},
+                               juce::StringArray{"--preset", preset.getFullPathName()}})
+    {
+        juce::StringArray args{"analyse", bundle(), "--json"};
+        args.addArray (source);
+        const auto result = runCli (args);
+        ASSERT_EQ (result.exitCode, exitOk) << result.output;
+        EXPECT_NEAR ((double)firstEchoOf (result.output)["timeMs"], 95.0, 0.05) << source[0];
+    }
+
+    // Plain text for people, with the same echo.
+    const auto text = runCli ({"analyse", bundle(), "--program", juce::String (slapbackProgram)});
+    ASSERT_EQ (text.exitCode, exitOk) << text.output;
+    for (const auto* part :
+         {"Strong echoes", "95.00 ms", "Echo density", "Modulation", "limiter not engaged"})
+        EXPECT_TRUE (text.output.contains (part)) << part << "\n" << text.output;
+}
+
+TEST_F (CommandLineTool, PlotDrawsTheEchogramWithItsFirstEchoWhereTheAnalysisFoundIt)
+{
+    const auto analysis =
+        runCli ({"analyse", bundle(), "--program", juce::String (slapbackProgram), "--json"});
+    ASSERT_EQ (analysis.exitCode, exitOk) << analysis.output;
+    const double firstEchoMs = firstEchoOf (analysis.output)["timeMs"];
+
+    const auto png = file ("slapback.png");
+    const auto result = runCli ({"plot", bundle(), png.getFullPathName(), "--program",
+                                 juce::String (slapbackProgram), "--size", "800x500"});
+    ASSERT_EQ (result.exitCode, exitOk) << result.output;
+
+    const auto image = juce::ImageFileFormat::loadFrom (png);
+    ASSERT_TRUE (image.isValid());
+    EXPECT_EQ (image.getWidth(), 800);
+    EXPECT_EQ (image.getHeight(), 500);
+    EXPECT_GT (png.getSize(), 1000);
+
+    // "echogram x A-B y C-D for 0-T ms": where the echogram lies and what it spans.
+    const auto place = result.output.fromFirstOccurrenceOf ("echogram x ", false, false);
+    const int left = place.getIntValue();
+    const int right = place.fromFirstOccurrenceOf ("-", false, false).getIntValue();
+    const auto rows = place.fromFirstOccurrenceOf (" y ", false, false);
+    const int top = rows.getIntValue();
+    const int bottom = rows.fromFirstOccurrenceOf ("-", false, false).getIntValue();
+    const double spanMs = place.fromFirstOccurrenceOf (" for 0-", false, false).getDoubleValue();
+    ASSERT_GT (right, left);
+    ASSERT_GT (bottom, top);
+    ASSERT_GT (spanMs, firstEchoMs);
+
+    // The first column that carries the trace (saturated colour, not the grey grid).
+    int firstTrace = -1;
+    for (int x = left; x < right && firstTrace < 0; ++x)
+        for (int y = top; y < bottom; ++y)
+        {
+            const auto colour = image.getPixelAt (x, y);
+            if (colour.getSaturation() > 0.4f && colour.getBrightness() > 0.5f)
+            {
+                firstTrace = x;
+                break;
+            }
+        }
+    const double expectedX = left + firstEchoMs / spanMs * (right - left);
+    EXPECT_NEAR (firstTrace, expectedX, 2.0);
 }

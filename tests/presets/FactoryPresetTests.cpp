@@ -404,8 +404,15 @@ TEST (FactoryPresetValues, MinusTwelveDbInputStaysBelowTheLimiter)
     const auto& bank = OstrelDelayPresets::presets();
     const auto& topologies = OstrelDelayPresets::presetTopologies();
 
+    // The reverbs chain high-feedback combs whose resonances this bound stacks as if they
+    // all peaked at one frequency; FactoryBankPromises.ReverbsStayBelowTheLimiterForAnySine
+    // checks their exact worst case from their frequency response instead.
+    const std::set<int> checkedExactly{54, 55, 56, 57, 58};
+
     for (int slot = 0; slot < numSlots; ++slot)
     {
+        if (checkedExactly.count (slot) > 0)
+            continue;
         const auto& preset = bank[(size_t)slot];
         const auto& topology = topologies[(size_t)slot];
 
@@ -768,12 +775,14 @@ TEST (FactoryPresetDesign, TapeEchoesAreDarkWobblingHeadsInOrder)
 
 TEST (FactoryPresetDesign, ReverbsUseDenseShortRecirculatingDarkenedLines)
 {
+    // Combs of a few milliseconds to a few tens: longer ones leave audible gaps between
+    // reflections (the measured density is checked by FactoryBankPromises).
     for (const int slot : {54, 55, 56, 58})
     {
         int dense = 0;
         for (const auto& v : voicesOf (slot))
             dense +=
-                (v.head->time >= 20 && v.head->time <= 90 && v.head->feedback >= 40 && v.head->highCut > 0)
+                (v.head->time >= 3 && v.head->time <= 35 && v.head->feedback >= 60 && v.head->highCut > 0)
                     ? 1
                     : 0;
         EXPECT_GE (dense, 6) << "slot " << slot;

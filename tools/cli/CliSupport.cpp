@@ -2,11 +2,18 @@
 
 namespace OstrelCli
 {
-Arguments::Arguments (const juce::StringArray& args, const juce::StringArray& knownOptions)
+Arguments::Arguments (const juce::StringArray& args, const juce::StringArray& knownOptions,
+                      const juce::StringArray& knownSwitches)
 {
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
+
+        if (arg.startsWith ("--") && knownSwitches.contains (arg.substring (2)))
+        {
+            switches.addIfNotAlreadyThere (arg.substring (2));
+            continue;
+        }
 
         if (arg.startsWith ("--"))
         {

@@ -33,14 +33,16 @@ struct Failure
     throw Failure{code, message};
 }
 
-// Positional arguments and "--name value" options of one subcommand. Every option
-// takes a value; a name the command did not declare is a usage error.
+// Positional arguments, "--name value" options and "--name" switches of one
+// subcommand; a name the command did not declare is a usage error.
 class Arguments
 {
   public:
-    Arguments (const juce::StringArray& args, const juce::StringArray& knownOptions);
+    Arguments (const juce::StringArray& args, const juce::StringArray& knownOptions,
+               const juce::StringArray& knownSwitches = {});
 
     int numPositional() const { return positional.size(); }
+    bool isSet (const juce::String& switchName) const { return switches.contains (switchName); }
     juce::String positionalAt (int index) const { return positional[index]; }
     bool has (const juce::String& option) const { return options.containsKey (option); }
     std::optional<juce::String> text (const juce::String& option) const;
@@ -54,6 +56,7 @@ class Arguments
   private:
     juce::StringArray positional;
     juce::StringPairArray options;
+    juce::StringArray switches;
 };
 
 // An argument naming a file, resolved against the working directory.

@@ -12,6 +12,14 @@ int runRenderAllPrograms (const juce::StringArray& args);
 int runSaveState (const juce::StringArray& args);
 int runGeneratePhrase (const juce::StringArray& args);
 int runSnapshot (const juce::StringArray& args);
+int runAnalyse (const juce::StringArray& args);
+int runPlot (const juce::StringArray& args);
+
+// A state file as the plug-in stores it in a host project; fails with exitProgramOrState
+// when it is missing, not XML or not the plug-in's. `what` names it in the message.
+std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, const juce::String& what);
+// A preset file without the properties only the preset folder uses.
+std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file);
 
 // Defaults shared by the commands that process audio.
 constexpr int defaultBlockSize = 512;

@@ -90,6 +90,27 @@ const std::vector<Command>& allCommands()
          "with program P (0-127, default 0) loaded, line N (1-8, default 1) selected, and the\n"
          "secondary global controls (\"More\") and the Direct MIDI section open or closed.\n",
          runSnapshot},
+        {"analyse", "<bundle.vst3> [--program P | --state S] [--preset F] [--json] [--rate R] [--block N]",
+         "Renders probes through the plug-in (an impulse for 4 s, white noise for 6 s, a plucked note\n"
+         "for 3 s; wet signal only: each render less the same with Mix at 0) and prints what they show:\n"
+         "the strong echoes (time, level against the impulse, side), the repeat period with the level\n"
+         "and the extra high-frequency loss per repeat, the echo density (reflections per second in\n"
+         "50 ms windows), RT60 and how smoothly the tail decays, the modulation of the strongest short\n"
+         "taps (depth in ms and cents, rate), the comb strength of a short tap, the left/right\n"
+         "correlation, the steady-state wet gain (noise, and a held sine at the worst frequency), how\n"
+         "long a plucked note swells, and whether the output limiter engaged. RT60 is given when the\n"
+         "tail is dense enough to be a reverb. Without a source it analyses a fresh instance (program 0).\n"
+         "  --program P  program P (0-127)\n"
+         "  --state S    a state file written by save-state\n"
+         "  --preset F   a preset file (.ostreldelaypreset), applied after the program or state\n"
+         "  --json       the same figures as JSON\n"
+         "  --rate R     sample rate of the renders in Hz (default 48000)\n",
+         runAnalyse},
+        {"plot", "<bundle.vst3> <out.png> [--program P | --state S] [--preset F] [--size WxH]",
+         "Draws the analysis as a PNG: the echogram (impulse response envelope in dB over time, left and\n"
+         "right) above a spectrogram of the wet plucked note, titled with the program's name. Sources\n"
+         "as for analyse; --size defaults to 960x540. Prints where the echogram lies in the picture.\n",
+         runPlot},
     };
     return commands;
 }

@@ -15,6 +15,7 @@ const juce::String pluginStateTag = "PARAMETERS";
 const juce::String topologyTag = "TOPOLOGY";
 // Root properties a preset file carries for the preset folder, not for the sound.
 const char* const presetFileOnlyProperties[] = {"formatVersion", "slot", "name"};
+} // namespace
 
 std::unique_ptr<juce::XmlElement> readXmlFile (const juce::File& file, const juce::String& what)
 {
@@ -48,6 +49,9 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
         xml->removeAttribute (property);
     return xml;
 }
+
+namespace
+{
 
 // The input as the plug-in's stereo input: mono feeds both sides.
 juce::AudioBuffer<float> asStereo (const juce::AudioBuffer<float>& input)

@@ -50,7 +50,8 @@ TEST (StretchForms, FilterCoefficientsAndPanGainsFollowTheScalarFormulas)
         {
             const auto amounts = ramp (c.from, c.to, 241);
             std::vector<float> low (amounts.size()), high (amounts.size());
-            OstrelDsp::Stretch::lowCutCoefficients (amounts.data(), low.data(), (int)amounts.size(), c.sampleRate);
+            OstrelDsp::Stretch::lowCutCoefficients (amounts.data(), low.data(), (int)amounts.size(),
+                                                    c.sampleRate);
             OstrelDsp::Stretch::highCutCoefficients (amounts.data(), high.data(), (int)amounts.size(),
                                                      c.sampleRate);
             for (size_t i = 0; i < amounts.size(); ++i)

@@ -433,15 +433,34 @@ inline void advancePhases (PhaseRun* runs, int32_t count, int32_t numSamples)
         step[r] = runs[r].increment;
         out[r] = runs[r].out;
     }
-    for (int32_t i = 0; i < numSamples; ++i)
+    bool smallSteps = true;
+    for (int32_t r = 0; r < count; ++r)
+        smallSteps = smallSteps && p[r] >= 0.0f && p[r] < twoPiF && step[r] >= 0.0f && step[r] < twoPiF;
+    if (smallSteps)
     {
-        for (int32_t r = 0; r < count; ++r)
+        // A phase below 2 pi plus a step below 2 pi needs at most one wrap: a select, no loop.
+        for (int32_t i = 0; i < numSamples; ++i)
         {
-            out[r][i] = p[r];
-            float q = p[r] + step[r];
-            while (q >= twoPiF)
-                q -= twoPiF;
-            p[r] = q;
+            for (int32_t r = 0; r < count; ++r)
+            {
+                out[r][i] = p[r];
+                const float q = p[r] + step[r];
+                p[r] = q >= twoPiF ? q - twoPiF : q;
+            }
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < numSamples; ++i)
+        {
+            for (int32_t r = 0; r < count; ++r)
+            {
+                out[r][i] = p[r];
+                float q = p[r] + step[r];
+                while (q >= twoPiF)
+                    q -= twoPiF;
+                p[r] = q;
+            }
         }
     }
     for (int32_t r = 0; r < count; ++r)

@@ -106,42 +106,59 @@ TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSet)
     topology.lines[7] = {-1, 5, 7, -1, 0.0f};
     topology.lines[3].input = 1;
 
-    const auto input = noise (48000, 31);
-    auto render = [&]
+    auto render = [&] (double sampleRate, int blockSize)
     {
+        const auto input = noise ((int)sampleRate, 31);
         OstrelDelayEngine engine;
-        engine.prepare (48000.0);
+        engine.prepare (sampleRate);
         Stereo out{input, input};
         auto l = lines;
-        for (int start = 0, block = 0; start < (int)input.size(); start += 480, ++block)
+        auto t = topology;
+        for (int start = 0, block = 0; start < (int)input.size(); start += blockSize, ++block)
         {
-            // Pan, cuts and level ramp all the time; the time of one line now and then.
+            // Pan, cuts and level ramp all the time; the time of one line now and then; a
+            // group forms and dissolves again.
+            const int k = block * blockSize / 480;
             for (int i = 0; i < 8; ++i)
             {
-                l[(size_t)i].pan = -1.0f + 0.02f * (float)((block + 10 * i) % 100);
-                l[(size_t)i].lowCut = 1.0f + 0.05f * (float)(block % 50);
-                l[(size_t)i].highCut = 6.0f - 0.05f * (float)(block % 60);
-                l[(size_t)i].level = 0.3f + 0.01f * (float)(block % 40);
+                l[(size_t)i].pan = -1.0f + 0.02f * (float)((k + 10 * i) % 100);
+                l[(size_t)i].lowCut = 1.0f + 0.05f * (float)(k % 50);
+                l[(size_t)i].highCut = 6.0f - 0.05f * (float)(k % 60);
+                l[(size_t)i].level = 0.3f + 0.01f * (float)(k % 40);
             }
-            l[2].timeMs = block % 20 < 10 ? 41.0f : 47.0f;
+            l[2].timeMs = k % 20 < 10 ? 41.0f : 47.0f;
+            if (k == 40)
+                TopologyEdits::setGroup (t, 0, 0, 2);
+            if (k == 70)
+                TopologyEdits::setGroup (t, 0, -1, -1);
+            const int n = std::min (blockSize, (int)input.size() - start);
             float* channels[] = {out.left.data() + start, out.right.data() + start};
-            engine.beginBlock (wetOnly(), l, topology);
-            engine.process (channels, 2, 2, 2, 480);
+            engine.beginBlock (wetOnly(), l, t);
+            engine.process (channels, 2, 2, 2, n);
         }
         return out;
     };
 
-    const auto best = render();
-    const std::string bestName = OstrelDsp::Stretch::activeInstructionSet();
-    Stereo baseline;
-    std::string baselineName;
+    struct Case
     {
-        BaselineOnly only (true);
-        baseline = render();
-        baselineName = OstrelDsp::Stretch::activeInstructionSet();
+        double sampleRate;
+        int blockSize;
+    };
+    for (const auto& c : {Case{48000.0, 480}, Case{44100.0, 333}, Case{96000.0, 512}, Case{48000.0, 32}})
+    {
+        const auto best = render (c.sampleRate, c.blockSize);
+        const std::string bestName = OstrelDsp::Stretch::activeInstructionSet();
+        Stereo baseline;
+        std::string baselineName;
+        {
+            BaselineOnly only (true);
+            baseline = render (c.sampleRate, c.blockSize);
+            baselineName = OstrelDsp::Stretch::activeInstructionSet();
+        }
+        std::printf ("  %.0f Hz, block %d: best instruction set %s, baseline %s\n", c.sampleRate, c.blockSize,
+                     bestName.c_str(), baselineName.c_str());
+        ASSERT_GT (energy (best.left), 1.0);
+        EXPECT_EQ (best.left, baseline.left) << c.sampleRate << " " << c.blockSize;
+        EXPECT_EQ (best.right, baseline.right) << c.sampleRate << " " << c.blockSize;
     }
-    std::printf ("  best instruction set %s, baseline %s\n", bestName.c_str(), baselineName.c_str());
-    ASSERT_GT (energy (best.left), 1.0);
-    EXPECT_EQ (best.left, baseline.left);
-    EXPECT_EQ (best.right, baseline.right);
 }

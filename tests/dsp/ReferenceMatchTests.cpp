@@ -1,6 +1,8 @@
 // The fast engine against the plain per-sample reference engine.
 #include "EngineTestSupport.h"
 
+#include "dsp/StretchMath.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -245,16 +247,22 @@ TEST (MatchesReference, UnmodulatedSettingsWithin1eMinus5)
              lines[5].enabled = !(block >= 50 && block < 55);
          }});
 
+    // On the best instruction set of this processor, and with block 333 on the baseline.
     for (const auto& s : settings)
         for (int blockSize : {512, 333})
         {
+            OstrelDsp::Stretch::useBaselineOnly (blockSize == 333);
             const auto c = compare (s, blockSize);
-            EXPECT_LE (c.maxAbsDiff, 1e-5) << s.name << ", block " << blockSize;
-            EXPECT_LT (c.errorToSignalDb, -120.0) << s.name << ", block " << blockSize;
-            std::printf ("  %-50s block %3d: error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(),
-                         blockSize, c.errorToSignalDb, c.maxAbsDiff);
+            const std::string where =
+                ", block " + std::to_string (blockSize) + ", " + OstrelDsp::Stretch::activeInstructionSet();
+            EXPECT_LE (c.maxAbsDiff, 1e-5) << s.name << where;
+            EXPECT_LT (c.errorToSignalDb, -120.0) << s.name << where;
+            std::printf ("  %-50s block %3d %-7s: error-to-signal %.1f dB, max difference %.2e\n",
+                         s.name.c_str(), blockSize, OstrelDsp::Stretch::activeInstructionSet(),
+                         c.errorToSignalDb, c.maxAbsDiff);
             EXPECT_GT (c.signalEnergy, 1.0) << s.name;
         }
+    OstrelDsp::Stretch::useBaselineOnly (false);
 
     // Other rates and a tiny block.
     for (double rate : {44100.0, 96000.0})
@@ -298,12 +306,19 @@ TEST (MatchesReference, ModulatedSettingsBelowMinus80dBErrorToSignal)
                                  lines[(size_t)i].tap = 0.1f * (float)(i + 1) + 0.05f * k;
                          }});
 
-    for (const auto& s : settings)
+    // On the best instruction set of this processor and on the baseline every x86-64 has.
+    for (bool baseline : {false, true})
     {
-        const auto c = compare (s, 512);
-        EXPECT_LT (c.errorToSignalDb, -80.0) << s.name;
-        EXPECT_GT (c.signalEnergy, 1.0) << s.name;
-        std::printf ("  %-40s error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(),
-                     c.errorToSignalDb, c.maxAbsDiff);
+        OstrelDsp::Stretch::useBaselineOnly (baseline);
+        for (const auto& s : settings)
+        {
+            const auto c = compare (s, 512);
+            EXPECT_LT (c.errorToSignalDb, -80.0)
+                << s.name << ", " << OstrelDsp::Stretch::activeInstructionSet();
+            EXPECT_GT (c.signalEnergy, 1.0) << s.name;
+            std::printf ("  %-40s %-7s error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(),
+                         OstrelDsp::Stretch::activeInstructionSet(), c.errorToSignalDb, c.maxAbsDiff);
+        }
     }
+    OstrelDsp::Stretch::useBaselineOnly (false);
 }

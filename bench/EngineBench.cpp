@@ -196,28 +196,48 @@ int main (int argc, char** argv)
     globals.mixPercent = 50.0f;
     const auto referenceGlobals = Reference::toReference (globals);
 
-    double steadyCpu = 0.0, automatedCpu = 0.0;
-    for (const auto& s :
-         {allLines(), tapGroup(), serialChain(), allOff(), automatedLines(), highRate(), smallBlocks()})
+    // Rounds over all cases, best of the rounds per case: a disturbance by other work on this
+    // shared machine then spoils one round of every case instead of every run of one case.
+    const std::vector<Scenario> scenarios{allLines(),       tapGroup(), serialChain(), allOff(),
+                                          automatedLines(), highRate(), smallBlocks()};
+    const int rounds = fastOnly ? 6 : 5;
+    std::vector<Timing> fast (scenarios.size()), scalar (scenarios.size()), reference (scenarios.size());
+    auto keepBest = [] (Timing& best, const Timing& t)
     {
-        const auto fast = timePerAudioSecond<OstrelDelayEngine> (s, globals, 1.0, 30);
+        best.cpu = std::min (best.cpu, t.cpu);
+        best.wall = std::min (best.wall, t.wall);
+    };
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < scenarios.size(); ++i)
+        {
+            keepBest (fast[i], timePerAudioSecond<OstrelDelayEngine> (scenarios[i], globals, 1.0, 6));
+            if (fastOnly)
+                continue;
+            OstrelDsp::Stretch::useBaselineOnly (true);
+            keepBest (scalar[i], timePerAudioSecond<OstrelDelayEngine> (scenarios[i], globals, 1.0, 3));
+            OstrelDsp::Stretch::useBaselineOnly (false);
+            if (round < 2)
+                keepBest (reference[i],
+                          timePerAudioSecond<Reference::Engine> (scenarios[i], referenceGlobals, 0.5, 2));
+        }
+
+    double steadyCpu = 0.0, automatedCpu = 0.0;
+    for (size_t i = 0; i < scenarios.size(); ++i)
+    {
+        const auto& s = scenarios[i];
         if (s.name.rfind ("(a)", 0) == 0)
-            steadyCpu = fast.cpu;
+            steadyCpu = fast[i].cpu;
         if (s.name.rfind ("(e)", 0) == 0)
-            automatedCpu = fast.cpu;
+            automatedCpu = fast[i].cpu;
         if (fastOnly)
         {
-            std::printf ("%-48s | %8.3f %9.0fx |\n", s.name.c_str(), fast.cpu * 1000.0, 1.0 / fast.cpu);
+            std::printf ("%-48s | %8.3f %9.0fx |\n", s.name.c_str(), fast[i].cpu * 1000.0, 1.0 / fast[i].cpu);
             continue;
         }
-        OstrelDsp::Stretch::useBaselineOnly (true);
-        const auto scalar = timePerAudioSecond<OstrelDelayEngine> (s, globals, 1.0, 15);
-        OstrelDsp::Stretch::useBaselineOnly (false);
-        const auto reference = timePerAudioSecond<Reference::Engine> (s, referenceGlobals, 0.5, 8);
         std::printf ("%-48s | %8.3f %9.0fx | %8.3f %9.0fx | %8.3f %9.0fx | %8.1fx %8.2fx\n", s.name.c_str(),
-                     fast.cpu * 1000.0, 1.0 / fast.cpu, scalar.cpu * 1000.0, 1.0 / scalar.cpu,
-                     reference.cpu * 1000.0, 1.0 / reference.cpu, reference.cpu / fast.cpu,
-                     scalar.cpu / fast.cpu);
+                     fast[i].cpu * 1000.0, 1.0 / fast[i].cpu, scalar[i].cpu * 1000.0, 1.0 / scalar[i].cpu,
+                     reference[i].cpu * 1000.0, 1.0 / reference[i].cpu, reference[i].cpu / fast[i].cpu,
+                     scalar[i].cpu / fast[i].cpu);
     }
     std::printf ("\nAutomated (e) against steady (a): %.2fx the CPU time\n", automatedCpu / steadyCpu);
 

@@ -19,4 +19,4 @@ set(OSTREL_LAYER_USES_editor ui plugin presets state dsp)
 
 # The editor shows the line model but never reaches into the engine: of the DSP layer it
 # may include only these headers.
-set(OSTREL_LAYER_EDITOR_DSP_HEADERS OstrelDelayTopology.h LineCount.h)
+set(OSTREL_LAYER_EDITOR_DSP_HEADERS OstrelDelayTopology.h LineCount.h TempoMath.h)

@@ -285,7 +285,7 @@ void OstrelDelayAudioProcessorEditor::layoutComponents()
 
     // Overlays cover the whole editor and stay above the controls laid out before them.
     for (juce::Component* overlay :
-         std::initializer_list<juce::Component*>{&presetSaveOverlay, &confirmationOverlay})
+         std::initializer_list<juce::Component*>{&presetSaveOverlay, &tapTempoOverlay, &confirmationOverlay})
     {
         setBoundsIfChanged (*overlay, getLocalBounds());
         if (overlay->isVisible())

@@ -65,6 +65,7 @@ OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAud
     // Overlays start hidden; they cover the editor only while a question is open.
     addChildComponent (presetSaveOverlay);
     addChildComponent (confirmationOverlay);
+    installTempoControls();
 
     // First read of the processor, so the window opens showing the current sound.
     attachSelectedLineControls();
@@ -80,6 +81,7 @@ OstrelDelayAudioProcessorEditor::OstrelDelayAudioProcessorEditor (OstrelDelayAud
     // so a question asked from the save overlay (replace?) is never hidden by it.
     supportButton.toFront (false);
     presetSaveOverlay.toFront (false);
+    tapTempoOverlay.toFront (false);
     confirmationOverlay.toFront (false);
 
     // Last: setting the size runs the first layout, which needs every control configured.
@@ -101,6 +103,7 @@ OstrelDelayAudioProcessorEditor::~OstrelDelayAudioProcessorEditor()
 
 void OstrelDelayAudioProcessorEditor::clearCallbacks()
 {
+    removeTempoControls();
     popupWatcher.clearCallback();
     presetBox.onChange = nullptr;
     midiActivityToggle.onClick = nullptr;

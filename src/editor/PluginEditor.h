@@ -8,6 +8,8 @@
 #include "FooterButtonLookAndFeel.h"
 #include "PresetSaveOverlay.h"
 #include "ProductionLayout.h"
+#include "TapTempoOverlay.h"
+#include "ValueBoxMenuTrigger.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -90,6 +92,15 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     juce::String buildDiagnosticsText() const;
     static juce::String formatDirectMidiReadout (int program, int channel);
 
+    // ---- tempo, through Time Scale and the line Time -------------------------------------
+    // The context menu of the Time Scale and line Time value boxes.
+    juce::PopupMenu buildTempoMenu() const;
+    void handleTempoMenuChoice (int itemId);
+    // Plays the current sound, taken as designed at the reference tempo, at `bpm`: sets
+    // Time Scale as one host-visible edit, or reports a tempo out of reach and changes nothing.
+    bool applyTempo (double bpm);
+    void showTapTempo();
+
     // ---- failures shown to the user ------------------------------------------------------
     // Every warning the editor shows (title, one sentence) goes through this presenter.
     // It defaults to a native asynchronous warning box; tests replace it to read the text.
@@ -104,6 +115,7 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     // ---- read-only views for tests and tools ----------------------------------------
     ConfirmationOverlay& getConfirmationOverlay() noexcept { return confirmationOverlay; }
     PresetSaveOverlay& getPresetSaveOverlay() noexcept { return presetSaveOverlay; }
+    TapTempoOverlay& getTapTempoOverlay() noexcept { return tapTempoOverlay; }
     juce::ComboBox& getPresetBox() noexcept { return presetBox; }
     juce::Label& getModifiedBadge() noexcept { return modifiedBadge; }
     juce::TextButton& getSaveButton() noexcept { return saveButton; }
@@ -140,6 +152,11 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     void configureRotary (SliderWithLabel& control, const juce::String& caption);
     void applyDirectMidiVisibility();
     void clearCallbacks();
+    void installTempoControls();
+    void removeTempoControls();
+    // After the line Time slider is bound: note values typed into its box become times.
+    void installNoteValueEntry();
+    float currentTimeScalePercent() const;
     void removeControlLookAndFeels();
 
     // ---- callbacks -------------------------------------------------------------------
@@ -210,6 +227,8 @@ class OstrelDelayAudioProcessorEditor : public juce::AudioProcessorEditor, publi
     PresetSaveOverlay presetSaveOverlay;
     ConfirmationOverlay confirmationOverlay;
     EditorPopupMovementWatcher popupWatcher;
+    TapTempoOverlay tapTempoOverlay;
+    std::unique_ptr<ValueBoxMenuTrigger> tempoMenuTrigger;
 
     // ---- editor state (message thread) ---------------------------------------------------
     OverviewParameterSource overviewSource;

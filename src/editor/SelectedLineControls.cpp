@@ -165,6 +165,7 @@ void OstrelDelayAudioProcessorEditor::attachSelectedLineControls()
     const auto waveId = lineParameterId (selectedLine, lineWave);
     if (parameterTree.getParameter (waveId) != nullptr)
         waveAttachment = std::make_unique<Attachments::ComboBoxAttachment> (parameterTree, waveId, waveBox);
+    installNoteValueEntry();
 }
 
 void OstrelDelayAudioProcessorEditor::updateSelectedLineControlsFromParameters()

@@ -7,7 +7,6 @@ using namespace OstrelDelayParameters;
 
 // A switch or two-way choice counts as on from half its range up.
 constexpr float switchThreshold = 0.5f;
-constexpr double constructionSampleRate = 44100.0;
 
 float readOr (const std::atomic<float>* handle, float fallback) noexcept
 {
@@ -95,6 +94,7 @@ void OstrelDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     juce::ScopedNoDenormals noDenormals;
 
     handleMidiProgramChanges (midi);
+    tempoSources.readFromPlayHead (getPlayHead());
 
     GlobalParameters globals;
     std::array<DelayLineParameters, numLines> lines;

@@ -3,6 +3,7 @@
 #include "dsp/OstrelDelayEngine.h"
 #include "ParameterLayout.h"
 #include "ProgramChangeReport.h"
+#include "TempoSources.h"
 #include "TopologyStore.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -95,6 +96,14 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     juce::String getExternalPresetName() const;
     bool isDirectMidiEnabled() const noexcept;
 
+    // ---- tempo ---------------------------------------------------------------------
+    TempoSources& getTempoSources() noexcept { return tempoSources; }
+    const TempoSources& getTempoSources() const noexcept { return tempoSources; }
+    // Plays the sound, taken as designed at designBpm, at targetBpm: sets Time Scale as one
+    // host-visible gesture when that tempo is within the curve's reach, else changes nothing.
+    // Message thread.
+    OstrelTempo::TempoScaling applyTempo (double targetBpm, double designBpm);
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
   private:
@@ -140,6 +149,8 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     // may allocate on Linux); a message-thread timer picks it up.
     std::atomic<bool> slotServiceRequested{false};
     static constexpr int slotServicePollMs = 10;
+
+    TempoSources tempoSources;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OstrelDelayAudioProcessor)
 };

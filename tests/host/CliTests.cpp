@@ -125,6 +125,30 @@ const FailureCase failureCases[] = {
       "{dir}/state.xml"},
      exitUsage,
      "cannot be combined"},
+    {"tempo not a number",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--tempo", "fast"},
+     exitUsage,
+     "--tempo needs a positive number"},
+    {"tempo zero",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--tempo", "0"},
+     exitUsage,
+     "--tempo must be above 0 BPM"},
+    {"tempo too fast for the design",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--program", "63", "--tempo", "300"},
+     exitUsage,
+     "the nearest is 240 BPM"},
+    {"tempo too slow for the design",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--tempo", "90", "--reference", "240"},
+     exitUsage,
+     "the nearest is 96 BPM"},
+    {"reference without tempo",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--reference", "100"},
+     exitUsage,
+     "--reference needs --tempo"},
+    {"reference out of range",
+     {"render", "{bundle}", "{dir}/input.wav", "{dir}/out.wav", "--tempo", "90", "--reference", "250"},
+     exitUsage,
+     "--reference must be 60 BPM to 240 BPM"},
     {"missing input", {"render", "{bundle}", "{dir}/absent.wav", "{dir}/out.wav"}, exitInput, "not found"},
     {"input is text", {"render", "{bundle}", "{dir}/text.wav", "{dir}/out.wav"}, exitInput, "not audio"},
     {"input is empty", {"render", "{bundle}", "{dir}/empty.wav", "{dir}/out.wav"}, exitInput, "not audio"},
@@ -291,6 +315,48 @@ TEST_F (CommandLineTool, RendersThePhraseThroughAProgramIntoA24BitWavWithTheTail
     EXPECT_LT (peakOf (*rendered), 1.0f); // not clipped
     // The delays ring on after the phrase has ended.
     EXPECT_GT (rmsOf (*rendered, dryLength, rendered->numSamples() - dryLength), 1.0e-4);
+}
+
+TEST_F (CommandLineTool, TempoOptionMovesARhythmProgramsEchoesToTheSongsTempo)
+{
+    // An impulse, so the first echo can be found: "Rhythm Delay 1" is first heard an
+    // eighth note (250 ms at its 120 BPM design) after it.
+    std::vector<std::vector<float>> samples (2, std::vector<float> ((size_t)phraseRate / 2, 0.0f));
+    samples[0][0] = samples[1][0] = 0.5f;
+    const auto impulse = file ("impulse.wav");
+    ASSERT_TRUE (HostTest::writePcm16Wav (impulse, samples, (int)phraseRate));
+
+    struct Case
+    {
+        std::vector<const char*> options;
+        double firstEchoMs;
+    };
+    const Case cases[] = {{{}, 250.0},
+                          {{"--tempo", "90"}, 250.0 * 120.0 / 90.0},
+                          {{"--tempo", "97"}, 250.0 * 120.0 / 97.0},
+                          {{"--tempo", "160", "--reference", "160"}, 250.0},
+                          {{"--tempo", "150", "--reference", "100"}, 250.0 * 100.0 / 150.0}};
+    for (const auto& c : cases)
+    {
+        juce::StringArray args{
+            "render",    bundle(), impulse.getFullPathName(), file ("out.wav").getFullPathName(),
+            "--program", "63"};
+        for (const auto* option : c.options)
+            args.add (option);
+        SCOPED_TRACE (args.joinIntoString (" "));
+        const auto result = runCli (args);
+        ASSERT_EQ (result.exitCode, exitOk) << result.output;
+        const auto wet = HostTest::readPcmWav (file ("out.wav"));
+        ASSERT_TRUE (wet.has_value());
+
+        // The first sample after the direct impulse where sound starts again.
+        int firstEcho = -1;
+        for (int i = 8; i < wet->numSamples() && firstEcho < 0; ++i)
+            for (const auto& channel : wet->channels)
+                if (std::abs (channel[(size_t)i]) > 0.01f)
+                    firstEcho = i;
+        EXPECT_NEAR (firstEcho, c.firstEchoMs * phraseRate * 0.001, 1.0);
+    }
 }
 
 TEST_F (CommandLineTool, GeneratedPhraseIsTheSameEveryTimeAndPeaksNearMinus12Db)

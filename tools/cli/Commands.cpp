@@ -58,7 +58,8 @@ const std::vector<Command>& allCommands()
          "and top of the range, default, unit) and the program list.\n",
          runInfo},
         {"render",
-         "<bundle.vst3> <in> <out.wav> [--rate R] [--block N] [--program P | --state S] [--preset F]",
+         "<bundle.vst3> <in> <out.wav> [--rate R] [--block N] [--program P | --state S] [--preset F]"
+         " [--tempo T [--reference D]]",
          "Processes an audio file (WAV, AIFF, FLAC or Ogg Vorbis) through the plug-in, plus the\n"
          "plug-in's tail, and writes a 24-bit stereo WAV. Mono input feeds both input channels;\n"
          "beyond two, only the first two are used.\n"
@@ -69,7 +70,12 @@ const std::vector<Command>& allCommands()
          "  --program P  selects program P (0-127, as the host's program list numbers them) before\n"
          "               processing\n"
          "  --state S    restores a state file written by save-state, as a host restores a project\n"
-         "  --preset F   applies a preset file (.ostreldelaypreset) after the program or state\n",
+         "  --preset F   applies a preset file (.ostreldelaypreset) after the program or state\n"
+         "  --tempo T    plays the sound at T BPM: sets Time Scale, after the program, state or\n"
+         "               preset, so that every delay time is scaled by D / T, taking the sound as\n"
+         "               designed at D BPM (--reference D, 60 to 240, default 120, the tempo of the\n"
+         "               rhythm programs). Time Scale reaches 0.4 D to 2 D BPM; beyond that the\n"
+         "               render is refused\n",
          runRender},
         {"render-all-programs", "<bundle.vst3> <in> <out-folder> [--rate R] [--block N]",
          "Renders the input once per program into <out-folder> (created when missing), one 24-bit WAV\n"

@@ -16,6 +16,9 @@ const juce::String componentStateTag = "IComponent";
 constexpr int programPollMs = 15;
 constexpr int programTimeoutMs = 10000;
 
+// A value read back from the state within this of the one set has arrived.
+constexpr double parameterTolerance = 1.0e-3;
+
 std::unique_ptr<juce::XmlElement> hostFramedState (juce::AudioPluginInstance& plugin)
 {
     juce::MemoryBlock block;
@@ -96,6 +99,37 @@ void HostedPlugin::selectProgram (int program)
 
     fail (exitProgramOrState, "the plug-in did not apply program " + juce::String (program) + " within " +
                                   juce::String (programTimeoutMs / 1000) + " s");
+}
+void HostedPlugin::setParameter (const juce::String& name, const juce::String& stateId, double plainValue)
+{
+    juce::AudioProcessorParameter* parameter = nullptr;
+    for (auto* candidate : plugin->getParameters())
+        if (candidate->getName (1024) == name)
+            parameter = candidate;
+    if (parameter == nullptr)
+        fail (exitProgramOrState, "the plug-in has no parameter \"" + name + "\"");
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (parameter->getValueForText (juce::String (plainValue, 2)));
+    parameter->endChangeGesture();
+
+    const auto arrived = [&]
+    {
+        const auto state = readState();
+        for (const auto* param : state->getChildWithTagNameIterator ("PARAM"))
+            if (param->getStringAttribute ("id") == stateId)
+                return std::abs (param->getDoubleAttribute ("value") - plainValue) < parameterTolerance;
+        return false;
+    };
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)programTimeoutMs;
+    while (!arrived())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            fail (exitProgramOrState, "the plug-in did not take " + name + " " +
+                                          juce::String (plainValue, 2) + " within " +
+                                          juce::String (programTimeoutMs / 1000) + " s");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (programPollMs);
+    }
 }
 
 std::unique_ptr<juce::XmlElement> HostedPlugin::readState()

@@ -30,6 +30,11 @@ class HostedPlugin
     // Gives the plug-in a state as a host restoring a project would.
     void writeState (const juce::XmlElement& pluginState);
 
+    // Sets the parameter shown to the host as `name` to a plain value, as a host's automation
+    // does (one gesture, the text converted by the plug-in), and waits until the plug-in's
+    // state carries it under `stateId`. Fails with exitProgramOrState.
+    void setParameter (const juce::String& name, const juce::String& stateId, double plainValue);
+
     // Stereo in, stereo out, prepared and with empty delay memory.
     void prepare (double sampleRate, int blockSize);
 

@@ -3,6 +3,8 @@
 #include "CommandFunctions.h"
 #include "HostedPlugin.h"
 
+#include "dsp/TempoMath.h"
+
 #include <iostream>
 
 namespace OstrelCli
@@ -119,6 +121,40 @@ PreparedInput prepareInput (const juce::File& file, const Arguments& args)
     return {asStereo (convertRate (audio.samples, audio.sampleRate, rate)), rate};
 }
 
+juce::String bpmText (double bpm)
+{
+    return juce::String (bpm, 2).trimCharactersAtEnd ("0").trimCharactersAtEnd (".") + " BPM";
+}
+
+// The Time Scale that plays a sound designed at --reference (120 BPM unless given) at
+// --tempo, or nothing when no tempo is asked for. Checked before anything is loaded.
+std::optional<float> tempoTimeScale (const Arguments& args)
+{
+    if (!args.has ("tempo"))
+    {
+        if (args.has ("reference"))
+            fail (exitUsage, "--reference needs --tempo: it names the tempo the sound was designed at");
+        return std::nullopt;
+    }
+
+    const double tempo = *args.number ("tempo");
+    const double reference = args.number ("reference").value_or (OstrelTempo::defaultReferenceBpm);
+    if (!(tempo > 0.0))
+        fail (exitUsage, "--tempo must be above 0 BPM");
+    if (reference < OstrelTempo::minReferenceBpm || reference > OstrelTempo::maxReferenceBpm)
+        fail (exitUsage, "--reference must be " + bpmText (OstrelTempo::minReferenceBpm) + " to " +
+                             bpmText (OstrelTempo::maxReferenceBpm));
+
+    const auto scaling = OstrelTempo::scaleToTempo (reference, tempo);
+    if (!scaling.reachable)
+        fail (exitUsage, "--tempo " + bpmText (tempo) + " is out of reach for a sound designed at " +
+                             bpmText (reference) + ": Time Scale reaches " +
+                             bpmText (reference / OstrelTempo::maxTimeFactor) + " to " +
+                             bpmText (reference / OstrelTempo::minTimeFactor) + "; the nearest is " +
+                             bpmText (scaling.nearestTempoBpm));
+    return scaling.timeScalePercent;
+}
+
 // "001  Chorus 1" stays readable; slashes become dashes ("w/Tap" reads "w-Tap") and
 // other characters no file system takes are dropped.
 juce::String fileNameForProgram (const juce::String& programName, int program)
@@ -132,7 +168,7 @@ juce::String fileNameForProgram (const juce::String& programName, int program)
 
 int runRender (const juce::StringArray& rawArgs)
 {
-    const Arguments args (rawArgs, {"rate", "block", "program", "state", "preset"});
+    const Arguments args (rawArgs, {"rate", "block", "program", "state", "preset", "tempo", "reference"});
     args.requirePositional (3);
     if (args.has ("program") && args.has ("state"))
         fail (exitUsage, "--program and --state cannot be combined: a state names its own program");
@@ -141,6 +177,7 @@ int runRender (const juce::StringArray& rawArgs)
     const auto outputFile = fileArgument (args.positionalAt (2));
     const int blockSize = blockSizeOption (args);
     const auto program = args.integer ("program");
+    const auto timeScale = tempoTimeScale (args);
     checkOutputTarget (outputFile);
 
     const auto input = prepareInput (fileArgument (args.positionalAt (1)), args);
@@ -155,6 +192,9 @@ int runRender (const juce::StringArray& rawArgs)
         hosted.writeState (*state);
     if (preset != nullptr)
         hosted.writeState (*preset);
+    // Last: the tempo rescales whatever sound the options above chose.
+    if (timeScale)
+        hosted.setParameter ("Time Scale", "timeScale", *timeScale);
 
     hosted.prepare (input.sampleRate, blockSize);
     const auto rendered = process (hosted.instance(), input.stereo, input.sampleRate, blockSize);

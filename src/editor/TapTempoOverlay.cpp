@@ -1,0 +1,237 @@
+#include "TapTempoOverlay.h"
+
+#include "EditorStyle.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int maxCardWidth = 420;
+constexpr int maxCardHeight = 300;
+constexpr int rowHeight = 34;
+constexpr int padHeight = 64;
+
+double nowSeconds()
+{
+    return juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+
+// What is shown is what Apply uses.
+double toOneDecimal (double bpm)
+{
+    return std::round (bpm * 10.0) / 10.0;
+}
+} // namespace
+
+juce::String formatBpm (double bpm)
+{
+    auto text = juce::String (bpm, 2);
+    if (text.containsChar ('.'))
+        text = text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
+    return text + " BPM";
+}
+
+TapTempoOverlay::TapTempoOverlay()
+{
+    setName ("Ostrel Delay tap tempo");
+
+    titleLabel.setText ("TAP TEMPO", juce::dontSendNotification);
+    titleLabel.setFont (UiTypography::options (18.0f, 1));
+    titleLabel.setColour (juce::Label::textColourId, accentColour);
+
+    subtitleLabel.setText ("Tap the pad or the space bar four times or more.", juce::dontSendNotification);
+    subtitleLabel.setFont (UiTypography::options (12.5f, 0));
+    subtitleLabel.setColour (juce::Label::textColourId, mutedTextColour.withAlpha ((juce::uint8)0xe0));
+
+    readoutLabel.setFont (UiTypography::options (26.0f, 1));
+    readoutLabel.setJustificationType (juce::Justification::centred);
+    readoutLabel.setColour (juce::Label::textColourId, textColour);
+    detailLabel.setFont (UiTypography::options (11.5f, 0));
+    detailLabel.setJustificationType (juce::Justification::centred);
+    detailLabel.setColour (juce::Label::textColourId, mutedTextColour);
+
+    // Taps count when the button goes down, not when it comes up: that is when the beat is.
+    configureHeaderButton (tapPad);
+    tapPad.setTriggeredOnMouseDown (true);
+    tapPad.onClick = [this] { tapAt (nowSeconds()); };
+
+    configureHeaderButton (applyButton);
+    applyButton.setColour (juce::TextButton::buttonColourId, accentColour.withAlpha ((juce::uint8)0xd1));
+    applyButton.setColour (juce::TextButton::buttonOnColourId, accentColour);
+    configureHeaderButton (cancelButton);
+    applyButton.onClick = [this] { resolve (true); };
+    cancelButton.onClick = [this] { resolve (false); };
+
+    for (juce::Component* child : std::initializer_list<juce::Component*>{
+             &titleLabel, &subtitleLabel, &tapPad, &readoutLabel, &detailLabel, &applyButton, &cancelButton})
+    {
+        // The overlay keeps the focus, so the space bar always taps and never clicks a button.
+        child->setWantsKeyboardFocus (false);
+        addAndMakeVisible (child);
+    }
+
+    setInterceptsMouseClicks (true, true);
+    setWantsKeyboardFocus (true);
+    updateTexts();
+}
+
+TapTempoOverlay::~TapTempoOverlay()
+{
+    tapPad.onClick = nullptr;
+    applyButton.onClick = nullptr;
+    cancelButton.onClick = nullptr;
+    for (auto* button : {&tapPad, &applyButton, &cancelButton})
+        button->setLookAndFeel (nullptr);
+}
+
+void TapTempoOverlay::show (double reference, ResultCallback callback)
+{
+    tapper.reset();
+    measuredBpm.reset();
+    referenceBpm = reference;
+    resultCallback = std::move (callback);
+    updateTexts();
+    setVisible (true);
+    toFront (false);
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
+void TapTempoOverlay::tapAt (double seconds)
+{
+    tapper.tap (seconds);
+    if (const auto bpm = tapper.bpm())
+        measuredBpm = toOneDecimal (*bpm);
+    updateTexts();
+}
+
+void TapTempoOverlay::resolve (bool apply)
+{
+    if (!isVisible() || (apply && !measuredBpm))
+        return;
+
+    auto callback = std::move (resultCallback);
+    resultCallback = nullptr;
+    setVisible (false);
+
+    if (callback)
+        callback (apply ? measuredBpm : std::nullopt);
+}
+
+void TapTempoOverlay::updateTexts()
+{
+    const auto readout = measuredBpm ? formatBpm (*measuredBpm) : juce::String ("--- BPM");
+    if (readoutLabel.getText() != readout)
+        readoutLabel.setText (readout, juce::dontSendNotification);
+
+    juce::String detail;
+    const int taps = tapper.tapCount();
+    if (taps > 0 && taps < OstrelTempo::TapTempo::minimumTaps)
+        detail =
+            juce::String (taps) + (taps == 1 ? " tap" : " taps") + "; pauses over two seconds start again.";
+    else if (measuredBpm)
+    {
+        const auto scaling = OstrelTempo::scaleToTempo (referenceBpm, *measuredBpm);
+        detail = scaling.reachable
+                     ? "Apply sets Time Scale to " + juce::String (scaling.timeScalePercent, 2) +
+                           " % for a sound designed at " + formatBpm (referenceBpm) + "."
+                     : "Out of reach for a sound designed at " + formatBpm (referenceBpm) + ".";
+    }
+    else
+        detail = "The sound counts as designed at " + formatBpm (referenceBpm) + ".";
+    if (detailLabel.getText() != detail)
+        detailLabel.setText (detail, juce::dontSendNotification);
+
+    const bool canApply = measuredBpm.has_value();
+    if (applyButton.isEnabled() != canApply)
+        applyButton.setEnabled (canApply);
+}
+
+bool TapTempoOverlay::keyPressed (const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (modifiers.isAnyModifierKeyDown())
+        return false;
+    if (key.getKeyCode() == juce::KeyPress::spaceKey)
+    {
+        tapAt (nowSeconds());
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::escapeKey)
+    {
+        resolve (false);
+        return true;
+    }
+    if (key.getKeyCode() == juce::KeyPress::returnKey)
+    {
+        resolve (true);
+        return true;
+    }
+    return false;
+}
+
+void TapTempoOverlay::resized()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    const int cw = std::min (std::max (width, 49) - 48, maxCardWidth);
+    const int ch = std::min (std::max (height, 49) - 48, maxCardHeight);
+    card = {(width - cw) / 2, (height - ch) / 2, cw, ch};
+
+    const int ix = card.getX() + 24;
+    const int iw = std::max (cw - 48, 0);
+    int y = card.getY() + 20;
+    int remaining = std::max (ch - 40, 0);
+
+    // Every height is cut to what is left of the card, as in the save overlay.
+    auto take = [&] (int wanted)
+    {
+        const int h = std::min (wanted, remaining);
+        const int top = y;
+        y += h;
+        remaining -= h;
+        return std::pair<int, int>{top, h};
+    };
+
+    auto [titleY, titleH] = take (28);
+    titleLabel.setBounds (ix, titleY, iw, titleH);
+    take (14);
+    auto [subY, subH] = take (22);
+    subtitleLabel.setBounds (ix, subY, iw, subH);
+    take (10);
+    auto [padY, padH] = take (padHeight);
+    tapPad.setBounds (ix, padY, iw, padH);
+    take (6);
+    auto [readY, readH] = take (34);
+    readoutLabel.setBounds (ix, readY, iw, readH);
+    auto [detailY, detailH] = take (20);
+    detailLabel.setBounds (ix, detailY, iw, detailH);
+
+    const int buttonHeight = std::min (rowHeight, std::max (0, ch - 40));
+    const int buttonY = card.getBottom() - 20 - buttonHeight;
+    const int cancelWidth = std::min (iw, 92);
+    cancelButton.setBounds (ix + iw - cancelWidth, buttonY, cancelWidth, buttonHeight);
+    const int available = std::max (0, iw - cancelWidth - 8);
+    const int applyWidth = std::min (available, 110);
+    applyButton.setBounds (ix + iw - cancelWidth - 8 - applyWidth, buttonY, applyWidth, buttonHeight);
+}
+
+void TapTempoOverlay::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8)0xc7));
+
+    const auto c = card.toFloat();
+    const juce::Rectangle<float> inset{c.getX() + 0.5f, c.getY() + 0.5f, std::max (c.getWidth() - 1.0f, 0.0f),
+                                       std::max (c.getHeight() - 1.0f, 0.0f)};
+    g.setColour (raisedSurfaceColour);
+    g.fillRoundedRectangle (inset, 9.0f);
+    g.setColour (accentDimColour.withAlpha ((juce::uint8)0xeb));
+    g.drawRoundedRectangle (inset, 9.0f, 1.0f);
+
+    if (card.getWidth() > 48)
+    {
+        g.setColour (accentColour.withAlpha ((juce::uint8)0xb8));
+        g.fillRect (card.getX() + 24, titleLabel.getBottom() + 7, card.getWidth() - 48, 1);
+    }
+}

@@ -1,6 +1,7 @@
 // Speed of the engine against the plain reference, and the memory one instance holds.
 // Prints only; nothing here is asserted.
 #include "dsp/OstrelDelayEngine.h"
+#include "dsp/StretchMath.h"
 #include "reference/ReferenceEngine.h"
 
 #include <algorithm>
@@ -14,8 +15,6 @@
 
 namespace
 {
-constexpr double sampleRateHz = 48000.0;
-constexpr int blockSamples = 512;
 
 using Lines = std::array<DelayLineParameters, 8>;
 
@@ -25,6 +24,8 @@ struct Scenario
     Lines lines;
     OstrelDelayTopology topology;
     bool automated = false; // pan and low cut of every line change every block, so they always ramp
+    double sampleRateHz = 48000.0;
+    int blockSamples = 512;
 };
 
 Lines modulatedFilteredLines()
@@ -87,6 +88,20 @@ Scenario automatedLines()
     return s;
 }
 
+Scenario highRate()
+{
+    Scenario s{"(f) as (a) at 96 kHz", modulatedFilteredLines(), {}};
+    s.sampleRateHz = 96000.0;
+    return s;
+}
+
+Scenario smallBlocks()
+{
+    Scenario s{"(f) as (a) at block 32", modulatedFilteredLines(), {}};
+    s.blockSamples = 32;
+    return s;
+}
+
 Scenario allOff()
 {
     Scenario s{"(d) all lines off", modulatedFilteredLines(), {}};
@@ -106,6 +121,8 @@ struct Timing
 template <typename Engine, typename Globals>
 Timing timePerAudioSecond (const Scenario& s, const Globals& globals, double audioSeconds, int runs)
 {
+    const double sampleRateHz = s.sampleRateHz;
+    const int blockSamples = s.blockSamples;
     const int total = (int)(audioSeconds * sampleRateHz) / blockSamples * blockSamples;
     std::mt19937 rng (5);
     std::uniform_real_distribution<float> dist (-0.5f, 0.5f);
@@ -155,41 +172,84 @@ Timing timePerAudioSecond (const Scenario& s, const Globals& globals, double aud
 
 int main (int argc, char** argv)
 {
-    // "--fast-only" skips the reference (handy under a profiler).
+    // "--fast-only" skips the reference and the baseline instruction set (handy under a profiler).
     const bool fastOnly = argc > 1 && std::string (argv[1]) == "--fast-only";
-    std::printf ("Ostrel Delay engine benchmark: %.0f Hz stereo, block %d, best of several runs;\n"
-                 "times per second of audio (cpu: process CPU time, wall: std::chrono steady clock)\n\n",
-                 sampleRateHz, blockSamples);
-    std::printf ("%-48s | %-27s | %-27s | %s\n", "", "fast engine", "plain reference", "");
-    std::printf ("%-48s | %8s %8s %9s | %8s %8s %9s | %s\n", "scenario", "cpu ms/s", "wall", "x realtime",
-                 "cpu ms/s", "wall", "x realtime", "speedup");
+    OstrelDsp::Stretch::useBaselineOnly (false);
+    const std::string best = OstrelDsp::Stretch::activeInstructionSet();
+    OstrelDsp::Stretch::useBaselineOnly (true);
+    const std::string baseline = OstrelDsp::Stretch::activeInstructionSet();
+    OstrelDsp::Stretch::useBaselineOnly (false);
+
+    std::printf (
+        "Ostrel Delay engine benchmark: stereo noise in, best of several runs; CPU time per second\n"
+        "of audio (process CPU time) and realtime factor. 'engine' runs the stretch loops on the best\n"
+        "instruction set of this processor (%s), 'baseline' on the one any x86-64 has (%s);\n"
+        "'reference' is the plain formula-by-formula engine.\n\n",
+        best.c_str(), baseline.c_str());
+    std::printf ("%-48s | %-19s | %-19s | %-19s | %s\n", "", "engine", "baseline", "reference",
+                 "engine faster than");
+    std::printf ("%-48s | %8s %10s | %8s %10s | %8s %10s | %9s %9s\n",
+                 "scenario (48 kHz, block 512 unless said)", "cpu ms/s", "x realtime", "cpu ms/s",
+                 "x realtime", "cpu ms/s", "x realtime", "reference", "baseline");
 
     GlobalParameters globals;
     globals.mixPercent = 50.0f;
     const auto referenceGlobals = Reference::toReference (globals);
 
-    for (const auto& s : {allLines(), tapGroup(), serialChain(), allOff(), automatedLines()})
+    // Rounds over all cases, best of the rounds per case: a disturbance by other work on this
+    // shared machine then spoils one round of every case instead of every run of one case.
+    const std::vector<Scenario> scenarios{allLines(),       tapGroup(), serialChain(), allOff(),
+                                          automatedLines(), highRate(), smallBlocks()};
+    const int rounds = fastOnly ? 6 : 5;
+    std::vector<Timing> fast (scenarios.size()), scalar (scenarios.size()), reference (scenarios.size());
+    auto keepBest = [] (Timing& best, const Timing& t)
     {
-        const auto fast = timePerAudioSecond<OstrelDelayEngine> (s, globals, 1.0, 30);
+        best.cpu = std::min (best.cpu, t.cpu);
+        best.wall = std::min (best.wall, t.wall);
+    };
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < scenarios.size(); ++i)
+        {
+            keepBest (fast[i], timePerAudioSecond<OstrelDelayEngine> (scenarios[i], globals, 1.0, 6));
+            if (fastOnly)
+                continue;
+            OstrelDsp::Stretch::useBaselineOnly (true);
+            keepBest (scalar[i], timePerAudioSecond<OstrelDelayEngine> (scenarios[i], globals, 1.0, 3));
+            OstrelDsp::Stretch::useBaselineOnly (false);
+            if (round < 2)
+                keepBest (reference[i],
+                          timePerAudioSecond<Reference::Engine> (scenarios[i], referenceGlobals, 0.5, 2));
+        }
+
+    double steadyCpu = 0.0, automatedCpu = 0.0;
+    for (size_t i = 0; i < scenarios.size(); ++i)
+    {
+        const auto& s = scenarios[i];
+        if (s.name.rfind ("(a)", 0) == 0)
+            steadyCpu = fast[i].cpu;
+        if (s.name.rfind ("(e)", 0) == 0)
+            automatedCpu = fast[i].cpu;
         if (fastOnly)
         {
-            std::printf ("%-48s | %8.3f %8.3f %9.0fx |\n", s.name.c_str(), fast.cpu * 1000.0,
-                         fast.wall * 1000.0, 1.0 / fast.cpu);
+            std::printf ("%-48s | %8.3f %9.0fx |\n", s.name.c_str(), fast[i].cpu * 1000.0, 1.0 / fast[i].cpu);
             continue;
         }
-        const auto reference = timePerAudioSecond<Reference::Engine> (s, referenceGlobals, 0.5, 10);
-        std::printf ("%-48s | %8.3f %8.3f %9.0fx | %8.3f %8.3f %9.0fx | %6.1fx\n", s.name.c_str(),
-                     fast.cpu * 1000.0, fast.wall * 1000.0, 1.0 / fast.cpu, reference.cpu * 1000.0,
-                     reference.wall * 1000.0, 1.0 / reference.cpu, reference.cpu / fast.cpu);
+        std::printf ("%-48s | %8.3f %9.0fx | %8.3f %9.0fx | %8.3f %9.0fx | %8.1fx %8.2fx\n", s.name.c_str(),
+                     fast[i].cpu * 1000.0, 1.0 / fast[i].cpu, scalar[i].cpu * 1000.0, 1.0 / scalar[i].cpu,
+                     reference[i].cpu * 1000.0, 1.0 / reference[i].cpu, reference[i].cpu / fast[i].cpu,
+                     scalar[i].cpu / fast[i].cpu);
     }
+    std::printf ("\nAutomated (e) against steady (a): %.2fx the CPU time\n", automatedCpu / steadyCpu);
 
-    std::printf ("\nMemory held per instance:\n");
-    for (double rate : {44100.0, 48000.0, 96000.0})
+    std::printf ("\nDelay memory held per instance:\n");
+    for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})
     {
         OstrelDelayEngine engine;
         engine.prepare (rate);
-        std::printf ("  %6.0f Hz: %8.2f MiB (%d samples per voice, 16 voices)\n", rate,
-                     (double)engine.getHeldMemoryBytes() / (1024.0 * 1024.0), engine.getLineBufferLength());
+        std::printf ("  %6.0f Hz: %10zu bytes (%6.2f MiB, 8 buffers of %d samples); whole engine %6.2f MiB\n",
+                     rate, engine.getDelayMemoryBytes(),
+                     (double)engine.getDelayMemoryBytes() / (1024.0 * 1024.0), engine.getLineBufferLength(),
+                     (double)engine.getHeldMemoryBytes() / (1024.0 * 1024.0));
     }
     return 0;
 }

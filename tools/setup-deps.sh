@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev
     libflac-dev libvorbis-dev libogg-dev lv2-dev
+    libhwy-dev
     googletest libgtest-dev
     xvfb xauth lilv-utils liblilv-dev locales
     clang libclang-rt-14-dev clang-format

@@ -2,6 +2,7 @@
 
 #include "DspMath.h"
 #include "ModulationPhase.h"
+#include "StretchMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@ void DelayLineVoice::prepare (double newSampleRate, int32_t lineIndex)
 {
     sampleRate = std::max (newSampleRate, minSampleRateHz);
     sampleRateF = (float)sampleRate;
-    memory.allocate (delayBufferLength (sampleRate));
     startPhase = (float)((double)lineIndex * voicePhaseSpacing * twoPi);
 
     const auto steps = rampSteps (sampleRate, lineRampSeconds);
@@ -30,7 +30,8 @@ void DelayLineVoice::prepare (double newSampleRate, int32_t lineIndex)
 
 void DelayLineVoice::reset() noexcept
 {
-    memory.clearAndRewind();
+    if (memory != nullptr)
+        memory->clearAndRewindFor (DelayMemory::Holder::lineVoice);
     lowCutState = 0.0f;
     highCutState = 0.0f;
     phase = startPhase;
@@ -51,7 +52,8 @@ void DelayLineVoice::setParameters (const DelayLineParameters& p) noexcept
         // Switching off drops the memory at once, so switching on starts empty.
         if (active)
         {
-            memory.clear();
+            if (memory != nullptr)
+                memory->clearFor (DelayMemory::Holder::lineVoice);
             lowCutState = 0.0f;
             highCutState = 0.0f;
         }
@@ -90,10 +92,12 @@ void DelayLineVoice::advanceModulation (float* phaseOut, int32_t numSamples) noe
     phase = runModulationPhase (phase, modRate, sampleRate, phaseOut, numSamples);
 }
 
-bool DelayLineVoice::anyRamping() const noexcept
+bool DelayLineVoice::valuesFinite() const noexcept
 {
-    return time.isRamping() || feedback.isRamping() || level.isRamping() || pan.isRamping() ||
-           modDepth.isRamping() || lowCut.isRamping() || highCut.isRamping() || tap.isRamping();
+    for (const auto* value : {&time, &feedback, &level, &pan, &modDepth, &lowCut, &highCut, &tap})
+        if (!std::isfinite (value->getCurrentValue()) || !std::isfinite (value->getTargetValue()))
+            return false;
+    return true;
 }
 
 bool DelayLineVoice::process (const float* input, const float* modPhase, const LineFactors& factors,
@@ -106,12 +110,13 @@ bool DelayLineVoice::process (const float* input, const float* modPhase, const L
         return false;
     }
 
-    memory.wrapWriteIndex();
-    if (factors.stride == 0 && !anyRamping())
-        runSteady (input, modPhase, factors, left, right, send, numSamples);
+    memory->wrapWriteIndex();
+    // runStretch wants the memory longer than two stretches (true at any sensible rate).
+    if (numSamples <= maxStretch && memory->size() >= 2 * maxStretch && valuesFinite())
+        runStretch (input, modPhase, factors, left, right, send, numSamples);
     else
-        runRamping (input, modPhase, factors, left, right, send, numSamples);
-    memory.noteWritten (numSamples);
+        run<false> (input, modPhase, factors, left, right, send, numSamples);
+    memory->noteWritten (numSamples);
     return true;
 }
 
@@ -119,10 +124,10 @@ template <bool constantValues>
 void DelayLineVoice::run (const float* input, const float* modPhase, const LineFactors& factors, float* left,
                           float* right, float* send, int32_t numSamples) noexcept
 {
-    float* const buffer = memory.data();
-    const int32_t length = memory.size();
+    float* const buffer = memory->data();
+    const int32_t length = memory->size();
     const float maxDistance = (float)(length - 2);
-    int32_t writeIndex = memory.writeIndex;
+    int32_t writeIndex = memory->writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
     const bool reverse = phaseReverse;
@@ -243,228 +248,253 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
         send[i] = clampf (sendGain * s + x, -writeLimit, writeLimit);
     }
 
-    memory.writeIndex = writeIndex;
+    memory->writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
 }
 
-// Nothing ramps: every value but the modulation is fixed. The work splits into simple
-// loops: modulation and read positions (no memory access, vectorisable), then the reads
-// with the feedback loop and its filters, then the outputs.
-void DelayLineVoice::runSteady (const float* input, const float* modPhase, const LineFactors& factors,
-                                float* left, float* right, float* send, int32_t numSamples) noexcept
+// One stretch of the line. Each value that holds still is worked out once; only values that
+// ramp get per-sample arrays, filled in passes the compiler can run in vector lanes (pan
+// gains and filter coefficients by the stretch forms of DspMath). Then three simple loops:
+// read positions (no memory access), the feedback loop with its filters, and the outputs.
+void DelayLineVoice::runStretch (const float* input, const float* modPhase, const LineFactors& factors,
+                                 float* left, float* right, float* send, int32_t numSamples) noexcept
 {
-    constexpr int32_t maxStretch = 256;
-
+    const int32_t n = numSamples;
+    const int32_t stride = factors.stride;
     const float rate = sampleRateF;
-    const float timeMs = scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
-    const float fb = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
-    const float lvl = clampf (level.getTargetValue(), 0.0f, 1.0f);
-    const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
-    const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
-    const float usableDepth = usableDepthMs (depth, timeMs);
-    if (!std::isfinite (timeMs) || !std::isfinite (usableDepth) || !std::isfinite (tp))
-    {
-        run<true> (input, modPhase, factors, left, right, send, numSamples);
-        return;
-    }
-
-    const float pn = std::min (pan.getTargetValue(), 1.0f);
-    if (pn != cachedPan)
-    {
-        cachedPan = pn;
-        const auto gains = panGains (pn);
-        panLeft = gains.left;
-        panRight = gains.right;
-    }
-    const float lowAmount = lowCut.getTargetValue();
-    const bool lowOn = lowAmount > filterOffAmount;
-    if (lowOn)
-        lowCutCoefficientCache.update (lowAmount, lowCutCoefficient, sampleRate);
-    const float highAmount = highCut.getTargetValue();
-    const bool highOn = highAmount > filterOffAmount;
-    if (highOn)
-        highCutCoefficientCache.update (highAmount, highCutCoefficient, sampleRate);
-    const float lowC = lowCutCoefficientCache.value;
-    const float highC = highCutCoefficientCache.value;
-    const float gainLeft = panLeft;
-    const float gainRight = panRight;
-    const bool reverse = phaseReverse;
-
-    float* const buffer = memory.data();
-    const int32_t length = memory.size();
+    float* const buffer = memory->data();
+    const int32_t length = memory->size();
     const float maxDistance = (float)(length - 2);
     const int32_t waveIndex = wave;
-    const bool modulated = usableDepth > 0.0f;
 
-    const float fixedDelay = clampf (timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
-    const float fixedDistance = clampf (fixedDelay, 1.0f, maxDistance);
-    const float fixedTapDistance = std::min (std::max (tp * fixedDelay, 1.0f), maxDistance);
-    const bool tapIsFull = tp == 1.0f || (!modulated && fixedTapDistance == fixedDistance);
-
-    float modulation[maxStretch];
+    // Read positions: delay time, usable depth and tap.
     int32_t fullIndex[maxStretch], tapIndex[maxStretch];
     float fullFraction[maxStretch], tapFraction[maxStretch], valid[maxStretch];
-    float heard[maxStretch];
+    float modulation[maxStretch];
+    bool tapIsFull = true;
 
-    // Position `distance` behind a write position, split into index and fraction as
-    // DelayMemory::read does.
-    auto locate = [length] (int32_t writePosition, float distance, int32_t& index, float& fraction)
+    const int32_t startIndex = memory->writeIndex;
+    // Position `distance` behind the write position of sample j, split into index and fraction
+    // as DelayMemory::read does. Without a wrap of the write position inside the loop the
+    // compiler runs these passes in vector lanes: the unwrapped position exceeds the length by
+    // less than a stretch, and the distance is below the length, so one correction suffices.
+    auto locate = [length, startIndex] (int32_t j, float distance, int32_t& index, float& fraction)
     {
         const int32_t whole = (int32_t)distance;
         const float part = distance - (float)whole;
         const bool between = part > 0.0f;
-        const int32_t i = writePosition - whole - (between ? 1 : 0);
-        index = i < 0 ? i + length : i;
+        const int32_t i = startIndex + j - whole - (between ? 1 : 0);
+        index = i < 0 ? i + length : (i >= length ? i - length : i);
         fraction = between ? 1.0f - part : 0.0f;
     };
-
-    int32_t writeIndex = memory.writeIndex;
-    float lowState = lowCutState;
-    float highState = highCutState;
-
-    for (int32_t done = 0; done < numSamples;)
+    // Full and tap read positions of a stretch of delays in samples (a delay that is not
+    // finite reads nothing); tap factors per sample (stride 1) or one for all (stride 0).
+    float delay[maxStretch];
+    auto locateStretch = [&] (const float* tapFactor, int32_t tapStride)
     {
-        const int32_t n = std::min (maxStretch, numSamples - done);
-        const float* x = input + done;
+        for (int32_t j = 0; j < n; ++j)
+        {
+            const float d = delay[j];
+            const bool ok = std::isfinite (d);
+            valid[j] = ok ? 1.0f : 0.0f;
+            locate (j, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
+        }
+        if (tapIsFull)
+            return;
+        for (int32_t j = 0; j < n; ++j)
+        {
+            const float d = delay[j];
+            const bool ok = std::isfinite (d);
+            locate (j, ok ? std::min (std::max (tapFactor[j * tapStride] * d, 1.0f), maxDistance) : 1.0f,
+                    tapIndex[j], tapFraction[j]);
+        }
+    };
+    auto modulationOf = [&]
+    {
+        if (waveIndex == 0)
+            Stretch::sinOfPhases (modPhase, modulation, n);
+        else
+            for (int32_t j = 0; j < n; ++j)
+                modulation[j] = modulationValue (waveIndex, modPhase[j]);
+    };
 
-        // Read positions first: the modulation of the whole stretch is evaluated in one pass.
+    if (stride != 0 || time.isRamping() || modDepth.isRamping() || tap.isRamping())
+    {
+        float timeMs[maxStretch], usable[maxStretch], tp[maxStretch];
+        time.fillNextValues (timeMs, n);
+        modDepth.fillNextValues (usable, n);
+        tap.fillNextValues (tp, n);
+        bool anyModulated = false;
+        for (int32_t j = 0; j < n; ++j)
+        {
+            const float t = scaledLineTimeMs (timeMs[j], factors.time[j * stride]);
+            const float depth = clampf (usable[j], 0.0f, maxModDepthMs) * factors.depthScale[j * stride];
+            timeMs[j] = t;
+            usable[j] = usableDepthMs (depth, t);
+            tp[j] = clampf (tp[j], 0.0f, 1.0f);
+            anyModulated = anyModulated || usable[j] > 0.0f;
+            tapIsFull = tapIsFull && tp[j] == 1.0f;
+        }
+        if (anyModulated)
+            modulationOf();
+
+        for (int32_t j = 0; j < n; ++j)
+        {
+            // m x 0 + time is exactly time, so unmodulated samples skip the modulation.
+            const float ms = usable[j] > 0.0f ? modulation[j] * usable[j] + timeMs[j] : timeMs[j];
+            delay[j] = clampf (ms, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        }
+        locateStretch (tp, 1);
+    }
+    else
+    {
+        const float timeMs = scaledLineTimeMs (time.getTargetValue(), factors.time[0]);
+        const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
+        const float usableDepth = usableDepthMs (depth, timeMs);
+        const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
+        const bool modulated = usableDepth > 0.0f;
+        const float fixedDelay = clampf (timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        const float fixedDistance = clampf (fixedDelay, 1.0f, maxDistance);
+        const float fixedTapDistance = std::min (std::max (tp * fixedDelay, 1.0f), maxDistance);
+        tapIsFull = tp == 1.0f || (!modulated && fixedTapDistance == fixedDistance);
+
         if (modulated)
         {
-            const float* phases = modPhase + done;
-            if (waveIndex == 0)
-                sinOfPhases (phases, modulation, n);
-            else
-                for (int32_t j = 0; j < n; ++j)
-                    modulation[j] = modulationValue (waveIndex, phases[j]);
-
-            int32_t position = writeIndex;
+            modulationOf();
             for (int32_t j = 0; j < n; ++j)
-            {
-                const float d = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
-                                0.001f * rate;
-                const bool ok = std::isfinite (d);
-                valid[j] = ok ? 1.0f : 0.0f;
-                locate (position, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
-                if (!tapIsFull)
-                    locate (position, ok ? std::min (std::max (tp * d, 1.0f), maxDistance) : 1.0f,
-                            tapIndex[j], tapFraction[j]);
-                if (++position == length)
-                    position = 0;
-            }
+                delay[j] = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
+                           0.001f * rate;
+            locateStretch (&tp, 0);
         }
         else
         {
-            int32_t position = writeIndex;
             for (int32_t j = 0; j < n; ++j)
             {
                 valid[j] = 1.0f;
-                locate (position, fixedDistance, fullIndex[j], fullFraction[j]);
+                locate (j, fixedDistance, fullIndex[j], fullFraction[j]);
                 if (!tapIsFull)
-                    locate (position, fixedTapDistance, tapIndex[j], tapFraction[j]);
-                if (++position == length)
-                    position = 0;
+                    locate (j, fixedTapDistance, tapIndex[j], tapFraction[j]);
             }
         }
-
-        // The feedback loop: read, filter and write back, sample by sample, since each write feeds
-        // later reads of the same stretch when the delay is shorter than the stretch.
-        for (int32_t j = 0; j < n; ++j)
-        {
-            const int32_t i = fullIndex[j];
-            const int32_t next = i + 1 == length ? 0 : i + 1;
-            const float a = buffer[i];
-            const float y = (a + fullFraction[j] * (buffer[next] - a)) * valid[j];
-            if (tapIsFull)
-            {
-                heard[j] = y;
-            }
-            else
-            {
-                const int32_t ti = tapIndex[j];
-                const int32_t tnext = ti + 1 == length ? 0 : ti + 1;
-                const float ta = buffer[ti];
-                heard[j] = (ta + tapFraction[j] * (buffer[tnext] - ta)) * valid[j];
-            }
-
-            float w = clampf (y * fb + x[j], -writeLimit, writeLimit);
-            if (lowOn)
-            {
-                lowState += (w - lowState) * lowC;
-                w = w - lowState;
-            }
-            if (highOn)
-            {
-                highState += (w - highState) * highC;
-                w = highState;
-            }
-            else
-            {
-                highState = w;
-            }
-            buffer[writeIndex] = w;
-            if (++writeIndex == length)
-                writeIndex = 0;
-        }
-        if (!lowOn)
-            lowState = 0.0f;
-
-        // Outputs last: pan and level need only the samples the loop produced.
-        for (int32_t j = 0; j < n; ++j)
-        {
-            const float s = reverse ? -(lvl * heard[j]) : lvl * heard[j];
-            left[done + j] = s * gainLeft;
-            right[done + j] = s * gainRight;
-            send[done + j] = clampf (sendGain * s + x[j], -writeLimit, writeLimit);
-        }
-        done += n;
     }
 
-    memory.writeIndex = writeIndex;
+    // Feedback and filter coefficients: one value (stride 0) or one per sample. A negative
+    // coefficient marks a filter that is off.
+    float fbRamp[maxStretch], lowRamp[maxStretch], highRamp[maxStretch], amounts[maxStretch];
+    float fbValue, lowValue, highValue;
+    const float* fb = &fbValue;
+    const float* lowC = &lowValue;
+    const float* highC = &highValue;
+    int32_t fbStride = 0, lowStride = 0, highStride = 0;
+    if (stride != 0 || feedback.isRamping())
+    {
+        feedback.fillNextValues (fbRamp, n);
+        for (int32_t j = 0; j < n; ++j)
+            fbRamp[j] = clampf (fbRamp[j] * factors.feedback[j * stride], 0.0f, maxFeedback);
+        fb = fbRamp;
+        fbStride = 1;
+    }
+    else
+    {
+        fbValue = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
+    }
+    if (lowCut.isRamping())
+    {
+        lowCut.fillNextValues (amounts, n);
+        Stretch::lowCutCoefficients (amounts, lowRamp, n, sampleRate);
+        lowC = lowRamp;
+        lowStride = 1;
+    }
+    else
+    {
+        const float amount = lowCut.getTargetValue();
+        lowValue = -1.0f;
+        if (amount > filterOffAmount)
+        {
+            lowCutCoefficientCache.update (amount, lowCutCoefficient, sampleRate);
+            lowValue = lowCutCoefficientCache.value;
+        }
+    }
+    if (highCut.isRamping())
+    {
+        highCut.fillNextValues (amounts, n);
+        Stretch::highCutCoefficients (amounts, highRamp, n, sampleRate);
+        highC = highRamp;
+        highStride = 1;
+    }
+    else
+    {
+        const float amount = highCut.getTargetValue();
+        highValue = -1.0f;
+        if (amount > filterOffAmount)
+        {
+            highCutCoefficientCache.update (amount, highCutCoefficient, sampleRate);
+            highValue = highCutCoefficientCache.value;
+        }
+    }
+
+    // The feedback loop: read, filter and write back, sample by sample, since each write feeds
+    // later reads of the same stretch when the delay is shorter than the stretch.
+    float heard[maxStretch];
+    int32_t writeIndex = startIndex;
+    float lowState = lowCutState;
+    float highState = highCutState;
+    for (int32_t j = 0; j < n; ++j)
+    {
+        const int32_t i = fullIndex[j];
+        const int32_t next = i + 1 == length ? 0 : i + 1;
+        const float a = buffer[i];
+        const float y = (a + fullFraction[j] * (buffer[next] - a)) * valid[j];
+        if (tapIsFull)
+        {
+            heard[j] = y;
+        }
+        else
+        {
+            const int32_t ti = tapIndex[j];
+            const int32_t tnext = ti + 1 == length ? 0 : ti + 1;
+            const float ta = buffer[ti];
+            heard[j] = (ta + tapFraction[j] * (buffer[tnext] - ta)) * valid[j];
+        }
+
+        float w = clampf (y * fb[j * fbStride] + input[j], -writeLimit, writeLimit);
+        const float lc = lowC[j * lowStride];
+        const float hc = highC[j * highStride];
+        w = filterLoopSample (w, lc >= 0.0f, lc, lowState, hc >= 0.0f, hc, highState);
+        buffer[writeIndex] = w;
+        if (++writeIndex == length)
+            writeIndex = 0;
+    }
+    memory->writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
-}
 
-// Some value ramps: the per-sample values are worked out first for the whole stretch
-// (filter coefficients and pan gains only where their value moved), then the same three
-// loops as the steady case run over them.
-void DelayLineVoice::runRamping (const float* input, const float* modPhase, const LineFactors& factors,
-                                 float* left, float* right, float* send, int32_t numSamples) noexcept
-{
-    constexpr int32_t maxStretch = 256;
-    if (numSamples > maxStretch)
+    // Outputs last: level and pan need only the samples the loop produced.
+    const bool reverse = phaseReverse;
+    if (level.isRamping() || pan.isRamping())
     {
-        run<false> (input, modPhase, factors, left, right, send, numSamples);
-        return;
+        float lvl[maxStretch], gainLeft[maxStretch], gainRight[maxStretch];
+        level.fillNextValues (lvl, n);
+        pan.fillNextValues (amounts, n);
+        for (int32_t j = 0; j < n; ++j)
+        {
+            lvl[j] = clampf (lvl[j], 0.0f, 1.0f);
+            amounts[j] = std::min (amounts[j], 1.0f);
+        }
+        Stretch::panGainsOf (amounts, gainLeft, gainRight, n);
+        for (int32_t j = 0; j < n; ++j)
+        {
+            const float s = reverse ? -(lvl[j] * heard[j]) : lvl[j] * heard[j];
+            left[j] = s * gainLeft[j];
+            right[j] = s * gainRight[j];
+            send[j] = clampf (sendGain * s + input[j], -writeLimit, writeLimit);
+        }
     }
-
-    float timeMs[maxStretch], fb[maxStretch], usable[maxStretch], lvl[maxStretch], tp[maxStretch];
-    float gainLeft[maxStretch], gainRight[maxStretch], lowC[maxStretch], highC[maxStretch];
-    bool anyModulated = false;
-    const int32_t stride = factors.stride;
-
-    for (int32_t i = 0; i < numSamples; ++i)
+    else
     {
-        const float st = time.getNextValue();
-        const float sf = feedback.getNextValue();
-        const float sl = level.getNextValue();
-        const float sp = pan.getNextValue();
-        const float sd = modDepth.getNextValue();
-        const float slc = lowCut.getNextValue();
-        const float shc = highCut.getNextValue();
-        const float stp = tap.getNextValue();
-
-        const float t = scaledLineTimeMs (st, factors.time[i * stride]);
-        const float depth = clampf (sd, 0.0f, maxModDepthMs) * factors.depthScale[i * stride];
-        const float u = usableDepthMs (depth, t);
-        timeMs[i] = t;
-        usable[i] = u;
-        fb[i] = clampf (sf * factors.feedback[i * stride], 0.0f, maxFeedback);
-        lvl[i] = clampf (sl, 0.0f, 1.0f);
-        tp[i] = clampf (stp, 0.0f, 1.0f);
-        anyModulated = anyModulated || u > 0.0f;
-
-        const float pn = std::min (sp, 1.0f);
+        const float lvl = clampf (level.getTargetValue(), 0.0f, 1.0f);
+        const float pn = std::min (pan.getTargetValue(), 1.0f);
         if (pn != cachedPan)
         {
             cachedPan = pn;
@@ -472,71 +502,14 @@ void DelayLineVoice::runRamping (const float* input, const float* modPhase, cons
             panLeft = gains.left;
             panRight = gains.right;
         }
-        gainLeft[i] = panLeft;
-        gainRight[i] = panRight;
-
-        if (slc > filterOffAmount)
-            lowCutCoefficientCache.update (slc, lowCutCoefficient, sampleRate);
-        lowC[i] = slc > filterOffAmount ? lowCutCoefficientCache.value : -1.0f; // -1: filter off
-        if (shc > filterOffAmount)
-            highCutCoefficientCache.update (shc, highCutCoefficient, sampleRate);
-        highC[i] = shc > filterOffAmount ? highCutCoefficientCache.value : -1.0f;
-    }
-
-    float* const buffer = memory.data();
-    const int32_t length = memory.size();
-    const float maxDistance = (float)(length - 2);
-    const float rate = sampleRateF;
-
-    float modulation[maxStretch];
-    if (anyModulated)
-    {
-        if (wave == 0)
-            sinOfPhases (modPhase, modulation, numSamples);
-        else
-            for (int32_t i = 0; i < numSamples; ++i)
-                modulation[i] = modulationValue (wave, modPhase[i]);
-    }
-
-    int32_t writeIndex = memory.writeIndex;
-    float lowState = lowCutState;
-    float highState = highCutState;
-    float heard[maxStretch];
-    for (int32_t i = 0; i < numSamples; ++i)
-    {
-        // m x 0 + time is exactly time, so unmodulated samples skip the modulation.
-        const float ms = usable[i] > 0.0f ? modulation[i] * usable[i] + timeMs[i] : timeMs[i];
-        const float d = clampf (ms, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
-        float y = 0.0f, yt = 0.0f;
-        if (std::isfinite (d))
+        const float gainLeft = panLeft;
+        const float gainRight = panRight;
+        for (int32_t j = 0; j < n; ++j)
         {
-            const float distance = clampf (d, 1.0f, maxDistance);
-            y = DelayMemory::read (buffer, length, writeIndex, distance);
-            const float tapDistance = std::max (tp[i] * d, 1.0f);
-            if (std::isfinite (tapDistance))
-            {
-                const float clampedTap = std::min (tapDistance, maxDistance);
-                yt = clampedTap == distance ? y : DelayMemory::read (buffer, length, writeIndex, clampedTap);
-            }
+            const float s = reverse ? -(lvl * heard[j]) : lvl * heard[j];
+            left[j] = s * gainLeft;
+            right[j] = s * gainRight;
+            send[j] = clampf (sendGain * s + input[j], -writeLimit, writeLimit);
         }
-        heard[i] = yt;
-
-        float w = clampf (y * fb[i] + input[i], -writeLimit, writeLimit);
-        w = filterLoopSample (w, lowC[i] >= 0.0f, lowC[i], lowState, highC[i] >= 0.0f, highC[i], highState);
-        buffer[writeIndex] = w;
-        if (++writeIndex == length)
-            writeIndex = 0;
-    }
-    memory.writeIndex = writeIndex;
-    lowCutState = lowState;
-    highCutState = highState;
-
-    const bool reverse = phaseReverse;
-    for (int32_t i = 0; i < numSamples; ++i)
-    {
-        const float s = reverse ? -(lvl[i] * heard[i]) : lvl[i] * heard[i];
-        left[i] = s * gainLeft[i];
-        right[i] = s * gainRight[i];
-        send[i] = clampf (sendGain * s + input[i], -writeLimit, writeLimit);
     }
 }

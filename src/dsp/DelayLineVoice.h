@@ -12,14 +12,16 @@
 class DelayLineVoice
 {
   public:
-    // Allocates the delay memory for the rate; message thread.
+    // The delay memory this voice plays through, owned by the engine.
+    void attachMemory (DelayMemory& sharedMemory) noexcept { memory = &sharedMemory; }
+    // Sets up the voice for the rate (the memory is already sized); message thread.
     void prepare (double sampleRate, int32_t lineIndex);
     // Empties the line and returns its modulation to the start phase.
     void reset() noexcept;
     void setParameters (const DelayLineParameters& parameters) noexcept;
 
     // Whether the line makes sound this block (switched on and prepared).
-    bool isRunning() const noexcept { return active && memory.size() >= 3; }
+    bool isRunning() const noexcept { return active && memory != nullptr && memory->size() >= 3; }
 
     // Advances the modulation of a line that is processed this block: writes the phase
     // at the start of every sample into phaseOut (when running) and moves on.
@@ -37,20 +39,20 @@ class DelayLineVoice
 
     float getPhase() const noexcept { return phase; }
     bool isActive() const noexcept { return active; }
-    int32_t getBufferLength() const noexcept { return memory.size(); }
-    size_t bytesHeld() const noexcept { return memory.bytesHeld(); }
+    int32_t getBufferLength() const noexcept { return memory != nullptr ? memory->size() : 0; }
 
   private:
     template <bool constantValues>
     void run (const float* input, const float* modPhase, const LineFactors& factors, float* left,
               float* right, float* send, int32_t numSamples) noexcept;
-    void runSteady (const float* input, const float* modPhase, const LineFactors& factors, float* left,
-                    float* right, float* send, int32_t numSamples) noexcept;
-    void runRamping (const float* input, const float* modPhase, const LineFactors& factors, float* left,
+    void runStretch (const float* input, const float* modPhase, const LineFactors& factors, float* left,
                      float* right, float* send, int32_t numSamples) noexcept;
-    bool anyRamping() const noexcept;
+    bool valuesFinite() const noexcept;
 
-    DelayMemory memory;
+    // The longest stretch runStretch takes (its per-sample arrays live on the stack).
+    static constexpr int32_t maxStretch = 256;
+
+    DelayMemory* memory = nullptr; // the engine's, shared with the other voice of this index
     double sampleRate = 44100.0;
     float sampleRateF = 44100.0f;
     float phase = 0.0f;

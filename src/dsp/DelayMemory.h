@@ -3,31 +3,47 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
-// Circular delay memory. It remembers which stretch has been written since it was last
-// cleared, so clearing a line that barely ran (or never ran) costs next to nothing.
+// Circular delay memory: a view onto storage the engine owns. It remembers which stretch
+// has been written since it was last cleared, so clearing a line that barely ran (or never
+// ran) costs next to nothing.
+//
+// A line's own voice and the grouped voice of the same index never sound at the same time,
+// so they share one memory. The engine names the voice that holds it each block; a clear
+// asked for by the other voice concerns content nobody hears and must not touch the
+// holder's. Every change of holder comes with a clear by the new holder (a line joining or
+// leaving a group is reset, a head's new range starts empty), so no voice ever hears what
+// the other one wrote.
 class DelayMemory
 {
   public:
-    // Allocates; message thread only.
-    void allocate (int32_t numSamples)
+    enum class Holder
     {
-        samples.assign ((size_t)std::max (numSamples, 0), 0.0f);
-        length = std::max (numSamples, 0);
+        lineVoice,
+        groupedVoice
+    };
+
+    // Points the memory at numSamples samples of zeroed storage; message thread only.
+    void attach (float* storage, int32_t numSamples) noexcept
+    {
+        samples = storage;
+        length = storage != nullptr ? std::max (numSamples, 0) : 0;
         writeIndex = 0;
         dirtyStart = 0;
         dirtyCount = 0;
     }
+
+    void setHolder (Holder newHolder) noexcept { holder = newHolder; }
+    bool isHeldBy (Holder voice) const noexcept { return holder == voice; }
 
     void clear() noexcept
     {
         if (dirtyCount > 0)
         {
             const int32_t firstPart = std::min (dirtyCount, length - dirtyStart);
-            std::memset (samples.data() + dirtyStart, 0, sizeof (float) * (size_t)firstPart);
+            std::memset (samples + dirtyStart, 0, sizeof (float) * (size_t)firstPart);
             if (dirtyCount > firstPart)
-                std::memset (samples.data(), 0, sizeof (float) * (size_t)(dirtyCount - firstPart));
+                std::memset (samples, 0, sizeof (float) * (size_t)(dirtyCount - firstPart));
         }
         dirtyStart = writeIndex;
         dirtyCount = 0;
@@ -38,6 +54,18 @@ class DelayMemory
         clear();
         writeIndex = 0;
         dirtyStart = 0;
+    }
+
+    // The clears a voice asks for: they act only while that voice holds the memory.
+    void clearFor (Holder voice) noexcept
+    {
+        if (holder == voice)
+            clear();
+    }
+    void clearAndRewindFor (Holder voice) noexcept
+    {
+        if (holder == voice)
+            clearAndRewind();
     }
 
     // Called after numSamples consecutive writes starting at the old write index.
@@ -75,16 +103,16 @@ class DelayMemory
         return a + fraction * (data[next] - a);
     }
 
-    float* data() noexcept { return samples.data(); }
-    const float* data() const noexcept { return samples.data(); }
+    float* data() noexcept { return samples; }
+    const float* data() const noexcept { return samples; }
     int32_t size() const noexcept { return length; }
-    size_t bytesHeld() const noexcept { return samples.capacity() * sizeof (float); }
 
     int32_t writeIndex = 0;
 
   private:
-    std::vector<float> samples;
+    float* samples = nullptr;
     int32_t length = 0;
+    Holder holder = Holder::lineVoice;
     int32_t dirtyStart = 0;
     int32_t dirtyCount = 0;
 };

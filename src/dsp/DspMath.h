@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "LineCount.h"
 
@@ -276,6 +277,112 @@ inline void sinOfPhases (const float* phases, float* out, int32_t numSamples)
     }
 }
 
+// The forms below serve values that ramp: a whole stretch of per-sample values at once, in
+// single precision and without branches, so the compiler runs them in vector lanes. They
+// agree with the scalar forms above to a few units in the last place.
+
+// e^x for x in [-80, 80]: 2^k by the exponent bits times a polynomial on |r| <= ln2 / 2.
+inline float expOfFloat (float x)
+{
+    constexpr float log2e = 1.44269504088896341f;
+    constexpr float ln2High = 0.693145751953125f; // ln 2 split so k * ln2High is exact
+    constexpr float ln2Low = 1.428606820309417232e-6f;
+    x = std::min (std::max (x, -80.0f), 80.0f);
+    const float kf = x * log2e;
+    const int32_t k = (int32_t)(kf + (kf >= 0.0f ? 0.5f : -0.5f));
+    const float r = (x - (float)k * ln2High) - (float)k * ln2Low;
+    const float p =
+        1.0f +
+        r * (1.0f + r * (0.5f + r * (1.0f / 6.0f +
+                                     r * (1.0f / 24.0f + r * (1.0f / 120.0f +
+                                                              r * (1.0f / 720.0f + r * (1.0f / 5040.0f)))))));
+    const uint32_t bits = (uint32_t)(k + 127) << 23;
+    float scale;
+    std::memcpy (&scale, &bits, sizeof (scale));
+    return p * scale;
+}
+
+// 1 - e^-x for 0 <= x < 0.5, by its series (the plain form loses digits near 0).
+inline float oneMinusExpOfNegativeSmall (float x)
+{
+    return x *
+           (1.0f -
+            x * (0.5f *
+                 (1.0f -
+                  x * ((1.0f / 3.0f) *
+                       (1.0f -
+                        x * (0.25f *
+                             (1.0f - x * (0.2f * (1.0f - x * ((1.0f / 6.0f) *
+                                                              (1.0f - x * ((1.0f / 7.0f) *
+                                                                           (1.0f - x * 0.125f)))))))))))));
+}
+
+// Loop-filter coefficients 1 - e^-x for a stretch of amounts, x = 2 pi corner / rate with
+// corner = baseHz x e^(logRatio x min(amount / 10, 1)); -1 marks a sample whose filter is off.
+// The amounts of a stretch move one way (a ramp, then its target), so x is largest at one of
+// the two ends and one test picks the form for the whole stretch.
+inline void loopFilterCoefficients (const float* amounts, float* out, int32_t numSamples, double sampleRate,
+                                    float baseHz, float logRatio)
+{
+    if (numSamples <= 0)
+        return;
+    const float radiansPerHz = (float)(twoPi / sampleRate);
+    for (int32_t i = 0; i < numSamples; ++i)
+        out[i] = baseHz * radiansPerHz * expOfFloat (logRatio * std::min (amounts[i] * 0.1f, 1.0f));
+
+    if (std::max (out[0], out[numSamples - 1]) < 0.5f)
+    {
+        for (int32_t i = 0; i < numSamples; ++i)
+        {
+            const float c = oneMinusExpOfNegativeSmall (out[i]);
+            out[i] = amounts[i] > filterOffAmount ? c : -1.0f;
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < numSamples; ++i)
+        {
+            const float x = out[i];
+            const float c = x < 0.5f ? oneMinusExpOfNegativeSmall (x) : 1.0f - expOfFloat (-x);
+            out[i] = amounts[i] > filterOffAmount ? c : -1.0f;
+        }
+    }
+}
+
+inline void lowCutCoefficients (const float* amounts, float* out, int32_t numSamples, double sampleRate)
+{
+    loopFilterCoefficients (amounts, out, numSamples, sampleRate, 20.0f, lnFifty);
+}
+
+inline void highCutCoefficients (const float* amounts, float* out, int32_t numSamples, double sampleRate)
+{
+    loopFilterCoefficients (amounts, out, numSamples, sampleRate, 20000.0f, lnOneTwentieth);
+}
+
+// Equal-power pan gains for a stretch of pan values (each at most 1). The angle lies in
+// [0, pi/2]; sine and cosine are taken around pi/4, where short series suffice.
+inline void panGainsOf (const float* pans, float* left, float* right, int32_t numSamples)
+{
+    constexpr float quarterPi = (float)(pi * 0.25);
+    constexpr float halfRootTwo = 0.70710678118654752f;
+    for (int32_t i = 0; i < numSamples; ++i)
+    {
+        const float pan = pans[i];
+        const float theta = pan < -1.0f ? 0.0f : (pan + 1.0f) * quarterPi;
+        const float r = theta - quarterPi;
+        const float r2 = r * r;
+        const float s =
+            r * (1.0f + r2 * (-1.0f / 6.0f +
+                              r2 * (1.0f / 120.0f + r2 * (-1.0f / 5040.0f + r2 * (1.0f / 362880.0f)))));
+        const float c =
+            1.0f +
+            r2 * (-0.5f + r2 * (1.0f / 24.0f +
+                                r2 * (-1.0f / 720.0f + r2 * (1.0f / 40320.0f + r2 * (-1.0f / 3628800.0f)))));
+        left[i] = (c - s) * halfRootTwo;
+        right[i] = (c + s) * halfRootTwo;
+    }
+}
+
 // Modulation value in [-1, 1] for a phase in radians.
 inline float modulationValue (int32_t wave, float phase)
 {
@@ -326,15 +433,34 @@ inline void advancePhases (PhaseRun* runs, int32_t count, int32_t numSamples)
         step[r] = runs[r].increment;
         out[r] = runs[r].out;
     }
-    for (int32_t i = 0; i < numSamples; ++i)
+    bool smallSteps = true;
+    for (int32_t r = 0; r < count; ++r)
+        smallSteps = smallSteps && p[r] >= 0.0f && p[r] < twoPiF && step[r] >= 0.0f && step[r] < twoPiF;
+    if (smallSteps)
     {
-        for (int32_t r = 0; r < count; ++r)
+        // A phase below 2 pi plus a step below 2 pi needs at most one wrap: a select, no loop.
+        for (int32_t i = 0; i < numSamples; ++i)
         {
-            out[r][i] = p[r];
-            float q = p[r] + step[r];
-            while (q >= twoPiF)
-                q -= twoPiF;
-            p[r] = q;
+            for (int32_t r = 0; r < count; ++r)
+            {
+                out[r][i] = p[r];
+                const float q = p[r] + step[r];
+                p[r] = q >= twoPiF ? q - twoPiF : q;
+            }
+        }
+    }
+    else
+    {
+        for (int32_t i = 0; i < numSamples; ++i)
+        {
+            for (int32_t r = 0; r < count; ++r)
+            {
+                out[r][i] = p[r];
+                float q = p[r] + step[r];
+                while (q >= twoPiF)
+                    q -= twoPiF;
+                p[r] = q;
+            }
         }
     }
     for (int32_t r = 0; r < count; ++r)

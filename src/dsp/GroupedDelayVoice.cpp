@@ -2,6 +2,7 @@
 
 #include "DspMath.h"
 #include "ModulationPhase.h"
+#include "StretchMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@ void GroupedDelayVoice::prepare (double newSampleRate, int32_t index)
 {
     sampleRate = std::max (newSampleRate, minSampleRateHz);
     sampleRateF = (float)sampleRate;
-    memory.allocate (delayBufferLength (sampleRate));
     startPhase = (float)((double)index * voicePhaseSpacing * twoPi);
 
     const auto steps = rampSteps (sampleRate, lineRampSeconds);
@@ -38,7 +38,8 @@ void GroupedDelayVoice::prepare (double newSampleRate, int32_t index)
 
 void GroupedDelayVoice::reset() noexcept
 {
-    memory.clearAndRewind();
+    if (memory != nullptr)
+        memory->clearAndRewindFor (DelayMemory::Holder::groupedVoice);
     lowCutState = 0.0f;
     highCutState = 0.0f;
     groupStart = -1;
@@ -59,7 +60,8 @@ void GroupedDelayVoice::setParameters (const std::array<DelayLineParameters, num
     // A new range is a new delay: start it empty and jump its values.
     if (s != groupStart || e != groupEnd)
     {
-        memory.clearAndRewind();
+        if (memory != nullptr)
+            memory->clearAndRewindFor (DelayMemory::Holder::groupedVoice);
         lowCutState = 0.0f;
         highCutState = 0.0f;
         phase = startPhase;
@@ -135,7 +137,7 @@ bool GroupedDelayVoice::process (const float* input, const float* headPhase, con
     if (!isRunning())
         return false;
 
-    memory.wrapWriteIndex();
+    memory->wrapWriteIndex();
     if (factors.stride == 0 && !anyRamping())
     {
         if (!runSteady (input, headPhase, memberPhase, factors, left, right, send, numSamples))
@@ -143,7 +145,7 @@ bool GroupedDelayVoice::process (const float* input, const float* headPhase, con
     }
     else
         run<false> (input, headPhase, memberPhase, factors, left, right, send, numSamples);
-    memory.noteWritten (numSamples);
+    memory->noteWritten (numSamples);
     return true;
 }
 
@@ -152,10 +154,10 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
                              const LineFactors& factors, float* const* left, float* const* right,
                              float* const* send, int32_t numSamples) noexcept
 {
-    float* const buffer = memory.data();
-    const int32_t length = memory.size();
+    float* const buffer = memory->data();
+    const int32_t length = memory->size();
     const float maxDistance = (float)(length - 2);
-    int32_t writeIndex = memory.writeIndex;
+    int32_t writeIndex = memory->writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
     const int32_t waveIndex = wave;
@@ -268,7 +270,7 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
             writeIndex = 0;
     }
 
-    memory.writeIndex = writeIndex;
+    memory->writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
 }
@@ -314,8 +316,8 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
     if (highOn)
         highCutCoefficientCache.update (highAmount, highCutCoefficient, sampleRate);
 
-    float* const buffer = memory.data();
-    const int32_t length = memory.size();
+    float* const buffer = memory->data();
+    const int32_t length = memory->size();
     const float maxDistance = (float)(length - 2);
     const bool modulated = usableDepth > 0.0f;
 
@@ -325,7 +327,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
     {
         float modulation[maxStretch];
         if (wave == 0)
-            sinOfPhases (headPhase, modulation, numSamples);
+            Stretch::sinOfPhases (headPhase, modulation, numSamples);
         else
             for (int32_t i = 0; i < numSamples; ++i)
                 modulation[i] = modulationValue (wave, headPhase[i]);
@@ -340,7 +342,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
     }
 
     // Every active member over the whole stretch.
-    const int32_t startIndex = memory.writeIndex;
+    const int32_t startIndex = memory->writeIndex;
     for (int32_t m = groupStart; m <= groupEnd; ++m)
     {
         const auto mi = (size_t)m;
@@ -366,7 +368,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
         {
             float modulation[maxStretch];
             if (wave == 0)
-                sinOfPhases (memberPhase[mi], modulation, numSamples);
+                Stretch::sinOfPhases (memberPhase[mi], modulation, numSamples);
             else
                 for (int32_t i = 0; i < numSamples; ++i)
                     modulation[i] = modulationValue (wave, memberPhase[mi][i]);
@@ -415,7 +417,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
         if (++writeIndex == length)
             writeIndex = 0;
     }
-    memory.writeIndex = writeIndex;
+    memory->writeIndex = writeIndex;
     lowCutState = lowState;
     highCutState = highState;
     return true;

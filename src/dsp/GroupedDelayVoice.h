@@ -15,7 +15,9 @@
 class GroupedDelayVoice
 {
   public:
-    // Allocates the shared memory for the rate; message thread.
+    // The delay memory the group plays through, owned by the engine.
+    void attachMemory (DelayMemory& sharedMemory) noexcept { memory = &sharedMemory; }
+    // Sets up the voice for the rate (the memory is already sized); message thread.
     void prepare (double sampleRate, int32_t index);
     void reset() noexcept;
     void setParameters (const std::array<DelayLineParameters, numLines>& parameters,
@@ -24,7 +26,8 @@ class GroupedDelayVoice
     // The group makes sound this block: prepared and configured for a valid range.
     bool isRunning() const noexcept
     {
-        return memory.size() >= 3 && 0 <= groupStart && groupStart < groupEnd && groupEnd < numLines;
+        return memory != nullptr && memory->size() >= 3 && 0 <= groupStart && groupStart < groupEnd &&
+               groupEnd < numLines;
     }
 
     void advanceModulation (float* phaseOut, int32_t numSamples) noexcept;
@@ -44,8 +47,7 @@ class GroupedDelayVoice
     float getPhase() const noexcept { return phase; }
     int32_t getGroupStart() const noexcept { return groupStart; }
     int32_t getGroupEnd() const noexcept { return groupEnd; }
-    int32_t getBufferLength() const noexcept { return memory.size(); }
-    size_t bytesHeld() const noexcept { return memory.bytesHeld(); }
+    int32_t getBufferLength() const noexcept { return memory != nullptr ? memory->size() : 0; }
 
   private:
     template <bool constantValues>
@@ -57,7 +59,7 @@ class GroupedDelayVoice
                     int32_t numSamples) noexcept;
     bool anyRamping() const noexcept;
 
-    DelayMemory memory;
+    DelayMemory* memory = nullptr; // the engine's, shared with the other voice of this index
     double sampleRate = 44100.0;
     float sampleRateF = 44100.0f;
     int32_t groupStart = -1;

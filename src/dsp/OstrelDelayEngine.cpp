@@ -1,6 +1,7 @@
 #include "OstrelDelayEngine.h"
 
 #include "DspMath.h"
+#include "StretchMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,12 @@ OstrelDelayEngine::OstrelDelayEngine()
     for (auto& value : globalSmoothers)
         value.setRampLength (steps);
     previousGroupStart.fill (-1);
+
+    for (size_t i = 0; i < (size_t)numLines; ++i)
+    {
+        lines[i].attachMemory (delayMemory[i]);
+        groups[i].attachMemory (delayMemory[i]);
+    }
 }
 
 void OstrelDelayEngine::prepare (double newSampleRate)
@@ -65,6 +72,13 @@ void OstrelDelayEngine::prepare (double newSampleRate)
         value.jump();
     }
 
+    Stretch::chooseInstructionSet();
+
+    const int32_t length = delayBufferLength (sampleRate);
+    delayStorage.assign ((size_t)numLines * (size_t)length, 0.0f);
+    for (size_t i = 0; i < (size_t)numLines; ++i)
+        delayMemory[i].attach (delayStorage.data() + i * (size_t)length, length);
+
     for (int i = 0; i < numLines; ++i)
     {
         lines[(size_t)i].prepare (sampleRate, i);
@@ -75,6 +89,8 @@ void OstrelDelayEngine::prepare (double newSampleRate)
 
 void OstrelDelayEngine::reset()
 {
+    for (auto& memory : delayMemory)
+        memory.clearAndRewind();
     for (auto& line : lines)
         line.reset();
     for (auto& group : groups)
@@ -91,12 +107,7 @@ double OstrelDelayEngine::getSampleRate() const noexcept
 
 size_t OstrelDelayEngine::getDelayMemoryBytes() const noexcept
 {
-    size_t total = 0;
-    for (const auto& line : lines)
-        total += line.bytesHeld();
-    for (const auto& group : groups)
-        total += group.bytesHeld();
-    return total;
+    return delayStorage.capacity() * sizeof (float);
 }
 
 size_t OstrelDelayEngine::getHeldMemoryBytes() const noexcept
@@ -106,7 +117,7 @@ size_t OstrelDelayEngine::getHeldMemoryBytes() const noexcept
 
 int32_t OstrelDelayEngine::getLineBufferLength() const noexcept
 {
-    return lines[0].getBufferLength();
+    return delayMemory[0].size();
 }
 
 void OstrelDelayEngine::beginBlock (const GlobalParameters& globals,
@@ -133,6 +144,12 @@ void OstrelDelayEngine::beginBlock (const GlobalParameters& globals,
             globalSmoothers[(size_t)i].setTarget (targets[i]);
     }
     snapGlobalSmoothers = false;
+
+    // A head's memory belongs to its group this block, every other line's to the line.
+    for (int i = 0; i < numLines; ++i)
+        delayMemory[(size_t)i].setHolder (TopologyReading::isHead (topology, i)
+                                              ? DelayMemory::Holder::groupedVoice
+                                              : DelayMemory::Holder::lineVoice);
 
     // A line that joins or leaves a group comes back with empty memory.
     for (int i = 0; i < numLines; ++i)

@@ -18,6 +18,9 @@ class OstrelDelayEngine
 {
   public:
     OstrelDelayEngine();
+    // The voices point into the engine's own delay memory.
+    OstrelDelayEngine (const OstrelDelayEngine&) = delete;
+    OstrelDelayEngine& operator= (const OstrelDelayEngine&) = delete;
 
     // prepareToPlay: sizes all delay memory for the rate (allocates) and resets.
     void prepare (double sampleRate);
@@ -36,7 +39,8 @@ class OstrelDelayEngine
 
     double getSampleRate() const noexcept;
 
-    // Delay memory held by this instance, in bytes (all sixteen voices).
+    // Delay memory held by this instance, in bytes (eight memories, each shared by a line's
+    // own voice and the grouped voice of the same index).
     size_t getDelayMemoryBytes() const noexcept;
     // Everything the instance holds: the object, its delay memory and its scratch.
     size_t getHeldMemoryBytes() const noexcept;
@@ -73,6 +77,10 @@ class OstrelDelayEngine
     void processChunk (float* const* channels, int inputs, int outputs, int offset, int numSamples) noexcept;
     void computeGlobals (int numSamples) noexcept;
     const float* sourcePhase (int line, int numSamples) noexcept;
+
+    // One allocation for the eight memories, so one instance holds eight delay buffers.
+    std::vector<float> delayStorage;
+    std::array<DelayMemory, numLines> delayMemory;
 
     std::array<DelayLineVoice, numLines> lines;
     std::array<GroupedDelayVoice, numLines> groups;

@@ -43,6 +43,32 @@ class SmoothedValue
         return current;
     }
 
+    // The next numSamples values into out, exactly as numSamples calls of getNextValue would
+    // give them, with the ramp kept in registers.
+    void fillNextValues (float* out, int32_t numSamples) noexcept
+    {
+        float value = current;
+        int32_t remaining = remainingSteps;
+        const float step = stepSize;
+        int32_t i = 0;
+        for (; i < numSamples && remaining > 1; ++i)
+        {
+            --remaining;
+            value += step;
+            out[i] = value;
+        }
+        if (i < numSamples && remaining == 1)
+        {
+            remaining = 0;
+            value = target;
+            out[i++] = value;
+        }
+        for (; i < numSamples; ++i)
+            out[i] = target;
+        current = value;
+        remainingSteps = remaining;
+    }
+
     // Advances n samples; only a running ramp needs work, so idle values cost nothing.
     void skip (int32_t numSamples) noexcept
     {

@@ -200,7 +200,7 @@ TEST (DelayMemorySize, EightPointTwoSecondsPlusEightPerRate)
         engine.prepare (c.sampleRate);
         EXPECT_EQ (engine.getLineBufferLength(), c.samples) << c.sampleRate;
         EXPECT_EQ (engine.getSampleRate(), std::max (c.sampleRate, 1.0));
-        EXPECT_EQ (engine.getDelayMemoryBytes(), 16u * (size_t)c.samples * sizeof (float));
+        EXPECT_EQ (engine.getDelayMemoryBytes(), 8u * (size_t)c.samples * sizeof (float));
     }
 }
 

@@ -1,6 +1,8 @@
 // The fast engine against the plain per-sample reference engine.
 #include "EngineTestSupport.h"
 
+#include "dsp/StretchMath.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -206,13 +208,61 @@ TEST (MatchesReference, UnmodulatedSettingsWithin1eMinus5)
                                  TopologyEdits::setInput (t, 6, 3);
                          }});
 
+    // A line's own voice and the grouped voice of its index share one delay memory: every
+    // way a line can pass between playing alone, heading a group and being a member, a head
+    // switched off while its group runs on, and broken entries that change while the line
+    // plays alone must sound exactly as with separate memories.
+    settings.push_back (
+        {"memory shared by a line and its group",
+         GlobalParameters{},
+         variedLines (false),
+         {},
+         [] (int block, GlobalParameters&, Lines& lines, OstrelDelayTopology& t)
+         {
+             struct Step
+             {
+                 int block, line, start, end;
+             };
+             // Raw entries, not edits: some are broken on purpose.
+             const Step steps[] = {
+                 {20, 2, 2, 4},    {20, 3, 2, 4},    {20, 4, 2, 4}, // lines 3-5 form a group
+                 {45, 5, 7, 3},                                     // broken entry: still alone
+                 {60, 5, 0, 2},                                     // another one: still alone
+                 {80, 2, 2, 5},    {80, 3, 2, 5},    {80, 4, 2, 5},    {80, 5, 2, 5},  // range grows
+                 {110, 2, -1, -1}, {110, 3, 3, 5},   {110, 4, 3, 5},   {110, 5, 3, 5}, // new head
+                 {140, 3, -1, -1}, {140, 4, -1, -1}, {140, 5, -1, -1},                 // dissolved
+                 {170, 4, 4, 5},   {170, 5, 4, 5},                                     // member leads
+                 {200, 0, 0, 1},   {200, 1, 0, 1},   {230, 0, -1, -1}, {230, 1, -1, -1},
+             };
+             for (const auto& step : steps)
+                 if (block == step.block)
+                 {
+                     t.lines[(size_t)step.line].groupStart = step.start;
+                     t.lines[(size_t)step.line].groupEnd = step.end;
+                 }
+             // Heads switched off for a while: their groups keep sounding.
+             lines[2].enabled = !(block >= 30 && block < 70);
+             lines[4].enabled = !(block >= 180 && block < 190);
+             lines[0].enabled = !(block >= 210 && block < 220);
+             lines[5].enabled = !(block >= 50 && block < 55);
+         }});
+
+    // On the best instruction set of this processor, and with block 333 on the baseline.
     for (const auto& s : settings)
         for (int blockSize : {512, 333})
         {
+            OstrelDsp::Stretch::useBaselineOnly (blockSize == 333);
             const auto c = compare (s, blockSize);
-            EXPECT_LE (c.maxAbsDiff, 1e-5) << s.name << ", block " << blockSize;
+            const std::string where =
+                ", block " + std::to_string (blockSize) + ", " + OstrelDsp::Stretch::activeInstructionSet();
+            EXPECT_LE (c.maxAbsDiff, 1e-5) << s.name << where;
+            EXPECT_LT (c.errorToSignalDb, -120.0) << s.name << where;
+            std::printf ("  %-50s block %3d %-7s: error-to-signal %.1f dB, max difference %.2e\n",
+                         s.name.c_str(), blockSize, OstrelDsp::Stretch::activeInstructionSet(),
+                         c.errorToSignalDb, c.maxAbsDiff);
             EXPECT_GT (c.signalEnergy, 1.0) << s.name;
         }
+    OstrelDsp::Stretch::useBaselineOnly (false);
 
     // Other rates and a tiny block.
     for (double rate : {44100.0, 96000.0})
@@ -256,12 +306,19 @@ TEST (MatchesReference, ModulatedSettingsBelowMinus80dBErrorToSignal)
                                  lines[(size_t)i].tap = 0.1f * (float)(i + 1) + 0.05f * k;
                          }});
 
-    for (const auto& s : settings)
+    // On the best instruction set of this processor and on the baseline every x86-64 has.
+    for (bool baseline : {false, true})
     {
-        const auto c = compare (s, 512);
-        EXPECT_LT (c.errorToSignalDb, -80.0) << s.name;
-        EXPECT_GT (c.signalEnergy, 1.0) << s.name;
-        std::printf ("  %-40s error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(),
-                     c.errorToSignalDb, c.maxAbsDiff);
+        OstrelDsp::Stretch::useBaselineOnly (baseline);
+        for (const auto& s : settings)
+        {
+            const auto c = compare (s, 512);
+            EXPECT_LT (c.errorToSignalDb, -80.0)
+                << s.name << ", " << OstrelDsp::Stretch::activeInstructionSet();
+            EXPECT_GT (c.signalEnergy, 1.0) << s.name;
+            std::printf ("  %-40s %-7s error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(),
+                         OstrelDsp::Stretch::activeInstructionSet(), c.errorToSignalDb, c.maxAbsDiff);
+        }
     }
+    OstrelDsp::Stretch::useBaselineOnly (false);
 }

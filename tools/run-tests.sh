@@ -60,6 +60,23 @@ begin "gcc Release tests"
 "${run[@]}" ctest --test-dir "$build" --output-on-failure -j"$jobs"
 finish "gcc Release tests"
 
+# ---- the folder-permission tests as an unprivileged user ---------------------------------
+# Root ignores folder permissions, so run as root these tests skip; here they run as the
+# user the setup script made, and a skip counts as a failure.
+if [ "$(id -u)" -eq 0 ]; then
+    begin "permission tests as an unprivileged user"
+    permission_home=$(mktemp -d)
+    chown ostrel-tests "$permission_home"
+    status=0
+    setpriv --reuid=ostrel-tests --regid=ostrel-tests --clear-groups -- \
+        env HOME="$permission_home" OSTREL_TEST_TMP="$permission_home" OSTREL_REQUIRE_FOLDER_PERMISSIONS=1 \
+        xvfb-run -a -s "-screen 0 1920x1080x24" "$build/tests/OstrelDelayTests" \
+        --gtest_filter='UserPresetStorage.*:EditorPresetWorkflowTest.*' --gtest_brief=1 || status=$?
+    rm -rf "$permission_home"
+    if [ "$status" -ne 0 ]; then exit "$status"; fi
+    finish "permission tests as an unprivileged user"
+fi
+
 if ((quick)); then exit 0; fi
 
 # ---- clang with AddressSanitizer and UndefinedBehaviorSanitizer --------------------------

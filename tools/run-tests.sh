@@ -128,3 +128,4 @@ finish "TSan tests"
 
 # CPU and memory figures of the engine (printed, never asserted).
 "$build/bench/OstrelDelayBench"
+"${run[@]}" "$build/bench/OstrelDelayProgramNameBench"

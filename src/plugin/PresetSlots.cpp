@@ -62,6 +62,8 @@ void OstrelDelayAudioProcessor::applyShippedPresetSlot (int slot)
             setParameterNotifyingHost (lineParameterId (line, (LineParameter)p), values[(size_t)p]);
     }
 
+    // Direct MIDI keeps its state, but a value the host left between on and off is put on it.
+    settleRestoredParameterValues();
     setSoundBaselineFromCurrent();
 }
 
@@ -106,6 +108,24 @@ juce::String OstrelDelayAudioProcessor::getPresetSlotName (int slot) const
             return name;
     }
 
+    {
+        const juce::ScopedLock lock (presetNamesLock);
+        const auto generation = OstrelDelayUserPresets::folderGeneration();
+        if (overrideNamesStale.exchange (false) || generation != overrideNamesGeneration)
+        {
+            overrideNamesGeneration = generation;
+            for (int s = 0; s < numSlots; ++s)
+                overrideNames[(size_t)s] = readOverrideDisplayName (s);
+        }
+        if (overrideNames[(size_t)slot].isNotEmpty())
+            return overrideNames[(size_t)slot];
+    }
+
+    return OstrelDelayPresets::factoryDisplayName (slot);
+}
+
+juce::String OstrelDelayAudioProcessor::readOverrideDisplayName (int slot) const
+{
     juce::ValueTree overrideTree;
     if (OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) &&
         overrideTree.getChildWithName ("TOPOLOGY").isValid())
@@ -113,12 +133,19 @@ juce::String OstrelDelayAudioProcessor::getPresetSlotName (int slot) const
         auto name = overrideTree.getProperty ("name").toString().trim();
         if (name.isEmpty())
             name = OstrelDelayPresets::slotNumberText (slot);
-        name = name.trim();
-        if (name.isNotEmpty())
-            return name;
+        return name.trim();
     }
+    return {};
+}
 
-    return OstrelDelayPresets::factoryDisplayName (slot);
+void OstrelDelayAudioProcessor::checkPresetFolderForChanges()
+{
+    const auto fingerprint = OstrelDelayUserPresets::folderFingerprint();
+    if (fingerprint != presetFolderFingerprint)
+    {
+        presetFolderFingerprint = fingerprint;
+        overrideNamesStale.store (true);
+    }
 }
 
 bool OstrelDelayAudioProcessor::presetSlotHasOverride (int slot) const
@@ -196,6 +223,15 @@ const juce::String OstrelDelayAudioProcessor::getProgramName (int index)
 void OstrelDelayAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void OstrelDelayAudioProcessor::handleAsyncUpdate()
+{
+    // An offline render serves requests at its next block, so they land at the same block
+    // in every render; the message thread would land them anywhere.
+    if (offlineRenderIsActive())
+        return;
+    serveSlotRequest();
+}
+
+void OstrelDelayAudioProcessor::serveSlotRequest()
 {
     const int slot = pendingProgram.exchange (-1);
     const auto requestCount = pendingRequestCount.exchange (0);

@@ -5,6 +5,7 @@
 #include "OstrelDelayPresets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -112,7 +113,46 @@ bool replaceFileWithTextAtomically (const juce::File& target, const juce::String
                         target.getFullPathName().toRawUTF8()) == 0;
 #endif
 }
+std::atomic<uint32_t> folderChangeCount{0};
+
+// Whatever way a save or removal ends, it may have changed the folder.
+struct FolderChangeNotice
+{
+    ~FolderChangeNotice() { folderChangeCount.fetch_add (1); }
+};
 } // namespace
+
+uint32_t folderGeneration() noexcept
+{
+    return folderChangeCount.load();
+}
+
+uint64_t folderFingerprint()
+{
+    // Each entry's name, kind, size and modification time, combined without regard to the
+    // order the directory lists them in.
+    uint64_t fingerprint = 0;
+    const auto folder = getPresetDirectory();
+    if (!folder.isDirectory())
+        return fingerprint;
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        uint64_t hash = 1469598103934665603ull;
+        const auto mix = [&hash] (uint64_t word)
+        {
+            for (int byte = 0; byte < 8; ++byte)
+                hash = (hash ^ ((word >> (byte * 8)) & 0xffu)) * 1099511628211ull;
+        };
+        mix ((uint64_t)entry.getFile().getFileName().hashCode64());
+        mix (entry.isDirectory() ? 1u : 0u);
+        mix ((uint64_t)entry.getFileSize());
+        mix ((uint64_t)entry.getModificationTime().toMilliseconds());
+        fingerprint += hash;
+    }
+    return fingerprint + 1; // an empty folder differs from a missing one
+}
 
 juce::File getPresetDirectory()
 {
@@ -222,6 +262,7 @@ bool removePresetFilesAsOneOperation (const juce::Array<juce::File>& files)
     if (files.isEmpty())
         return true;
 
+    const FolderChangeNotice notice;
     const auto staging =
         getPresetDirectory().getChildFile (".restore-" + juce::Uuid().toString().toLowerCase());
     if (staging.exists() || staging.createDirectory().failed() || !staging.isDirectory())
@@ -310,6 +351,7 @@ bool savePresetToSlot (int slot, const juce::String& displayName, const juce::Va
     const auto name = displayName.trim();
     tree.setProperty (nameProperty, name.isNotEmpty() ? name : juce::String ("Untitled"), nullptr);
 
+    const FolderChangeNotice notice;
     if (target.getParentDirectory().createDirectory().failed())
         return false;
 

@@ -26,7 +26,8 @@ double medianMicroseconds (int runs, const std::function<void()>& work)
     {
         const auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+        times.push_back (
+            std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
     }
     std::sort (times.begin(), times.end());
     return times[times.size() / 2];
@@ -50,7 +51,8 @@ void run()
     folder.deleteRecursively();
     OstrelDelayAudioProcessor source;
     for (int slot = 0; slot < numSlots; ++slot)
-        OstrelDelayUserPresets::savePresetToSlot (slot, "User " + juce::String (slot), source.createCompleteState (false));
+        OstrelDelayUserPresets::savePresetToSlot (slot, "User " + juce::String (slot),
+                                                  source.createCompleteState (false));
 
     OstrelDelayAudioProcessor p;
     size_t sink = 0;

@@ -14,10 +14,12 @@ inline void keepSliderValueFinite (juce::Slider& slider, const juce::RangedAudio
     const auto range = parameter.getNormalisableRange();
     juce::NormalisableRange<double> finiteRange{
         (double)range.start, (double)range.end,
-        [range] (double, double, double normalised) { return (double)range.convertFrom0to1 ((float)normalised); },
+        [range] (double, double, double normalised)
+        { return (double)range.convertFrom0to1 ((float)normalised); },
         [range] (double, double, double plain) { return (double)range.convertTo0to1 ((float)plain); },
-        [range, &slider] (double, double, double plain)
-        { return std::isfinite (plain) ? (double)range.snapToLegalValue ((float)plain) : slider.getValue(); }};
+        [range, &slider] (double, double, double plain) {
+            return std::isfinite (plain) ? (double)range.snapToLegalValue ((float)plain) : slider.getValue();
+        }};
     finiteRange.interval = range.interval;
     finiteRange.skew = range.skew;
     finiteRange.symmetricSkew = range.symmetricSkew;

@@ -13,8 +13,7 @@
 //
 // Listens to every parameter, so it hears each change on the thread that makes it (the
 // audio thread included): the callback only converts and stores an atomic.
-template <size_t numParameters>
-class FiniteParameterValues : private juce::AudioProcessorParameter::Listener
+template <size_t numParameters> class FiniteParameterValues : private juce::AudioProcessorParameter::Listener
 {
   public:
     FiniteParameterValues() = default;

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if JUCE_LINUX || JUCE_BSD
+#include <sys/stat.h>
+#endif
+
 namespace OstrelDelayUserPresets
 {
 namespace
@@ -148,7 +152,20 @@ uint64_t folderFingerprint()
         mix ((uint64_t)entry.getFile().getFileName().hashCode64());
         mix (entry.isDirectory() ? 1u : 0u);
         mix ((uint64_t)entry.getFileSize());
+#if JUCE_LINUX || JUCE_BSD
+        // The framework's times have whole seconds here; a rewrite within the same second
+        // still gives a new inode (replace through a temporary file) or a new nanosecond time.
+        struct stat info;
+        if (::stat (entry.getFile().getFullPathName().toRawUTF8(), &info) == 0)
+        {
+            mix ((uint64_t)info.st_ino);
+            mix ((uint64_t)info.st_mtim.tv_sec);
+            mix ((uint64_t)info.st_mtim.tv_nsec);
+            mix ((uint64_t)info.st_ctim.tv_nsec);
+        }
+#else
         mix ((uint64_t)entry.getModificationTime().toMilliseconds());
+#endif
         fingerprint += hash;
     }
     return fingerprint + 1; // an empty folder differs from a missing one

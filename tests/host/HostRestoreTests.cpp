@@ -78,7 +78,8 @@ void setHostValues (juce::AudioPluginInstance& plugin, const std::vector<std::pa
     pump (20);
 }
 
-void expectValues (const std::vector<float>& actual, const std::vector<float>& expected, const juce::String& what)
+void expectValues (const std::vector<float>& actual, const std::vector<float>& expected,
+                   const juce::String& what)
 {
     ASSERT_EQ (actual.size(), expected.size());
     int wrong = 0;
@@ -236,7 +237,8 @@ TEST (HostRestore, ProgramChangeAndUserPresetLoadPutEveryParameterOnTheirValues)
         tree.setProperty ("slot", 7, nullptr);
         tree.setProperty ("name", "Host Restore", nullptr);
         ASSERT_TRUE (folder.createDirectory());
-        ASSERT_TRUE (folder.getChildFile ("007 - Host Restore.ostreldelaypreset").replaceWithText (tree.toXmlString()));
+        ASSERT_TRUE (folder.getChildFile ("007 - Host Restore.ostreldelaypreset")
+                         .replaceWithText (tree.toXmlString()));
     }
 
     Hosted hosted;
@@ -265,7 +267,8 @@ TEST (HostRestore, ProgramChangeAndUserPresetLoadPutEveryParameterOnTheirValues)
         juce::Random random (program);
         std::vector<std::pair<int, float>> values;
         for (int i = 0; i < numParameters; ++i)
-            values.emplace_back (i, offGridValue (*plugin.getParameters()[i], expected[(size_t)i], random, i));
+            values.emplace_back (i,
+                                 offGridValue (*plugin.getParameters()[i], expected[(size_t)i], random, i));
         setHostValues (plugin, values);
 
         ASSERT_TRUE (select (program));

@@ -141,9 +141,9 @@ namespace
 // The values a damaged file can hold, on the parameters whose NaN used to reach the output
 // and on a switch, a choice and a skewed float.
 const std::vector<std::pair<const char*, const char*>> damagedValues{
-    {"mix", "nan"},         {"stereoWidth", "inf"},   {"effectLevel", "-inf"}, {"directLevel", "NaN"},
-    {"directPan", "nan"},   {"line1Level", "nan"},    {"line2Pan", "inf"},     {"line3Feedback", "nan"},
-    {"line4Enabled", "nan"}, {"line5Wave", "inf"},    {"line6Time", "nan"},    {"inputGain", "-inf"},
+    {"mix", "nan"},          {"stereoWidth", "inf"}, {"effectLevel", "-inf"}, {"directLevel", "NaN"},
+    {"directPan", "nan"},    {"line1Level", "nan"},  {"line2Pan", "inf"},     {"line3Feedback", "nan"},
+    {"line4Enabled", "nan"}, {"line5Wave", "inf"},   {"line6Time", "nan"},    {"inputGain", "-inf"},
 };
 
 juce::ValueTree damaged (juce::ValueTree state)
@@ -223,30 +223,30 @@ TEST (NonFiniteValues, DamagedHostStateOverrideAndPresetFileRestoreFiniteValues)
 
         switch (source)
         {
-            case Source::hostState:
-            {
-                juce::MemoryBlock data;
-                if (auto xml = damaged (p.createCompleteState (true)).createXml())
-                    juce::AudioProcessor::copyXmlToBinary (*xml, data);
-                p.setStateInformation (data.getData(), (int)data.getSize());
-                break;
-            }
-            case Source::overrideFile:
-            {
-                auto tree = damaged (p.createCompleteState (false));
-                tree.setProperty ("formatVersion", 1, nullptr).setProperty ("slot", 9, nullptr);
-                tree.setProperty ("name", "Damaged", nullptr);
-                ASSERT_TRUE (folder.createDirectory());
-                ASSERT_TRUE (folder.getChildFile ("009 - Damaged.ostreldelaypreset")
-                                 .replaceWithText (tree.toXmlString()));
-                ASSERT_TRUE (p.loadPresetSlot (9));
-                p.checkPresetFolderForChanges(); // written from outside the plug-in
-                EXPECT_EQ (p.getPresetSlotName (9), "Damaged");
-                break;
-            }
-            case Source::externalFile:
-                ASSERT_TRUE (p.applyExternalPreset (throughXml (damaged (p.createCompleteState (false))), "Ext"));
-                break;
+        case Source::hostState:
+        {
+            juce::MemoryBlock data;
+            if (auto xml = damaged (p.createCompleteState (true)).createXml())
+                juce::AudioProcessor::copyXmlToBinary (*xml, data);
+            p.setStateInformation (data.getData(), (int)data.getSize());
+            break;
+        }
+        case Source::overrideFile:
+        {
+            auto tree = damaged (p.createCompleteState (false));
+            tree.setProperty ("formatVersion", 1, nullptr).setProperty ("slot", 9, nullptr);
+            tree.setProperty ("name", "Damaged", nullptr);
+            ASSERT_TRUE (folder.createDirectory());
+            ASSERT_TRUE (
+                folder.getChildFile ("009 - Damaged.ostreldelaypreset").replaceWithText (tree.toXmlString()));
+            ASSERT_TRUE (p.loadPresetSlot (9));
+            p.checkPresetFolderForChanges(); // written from outside the plug-in
+            EXPECT_EQ (p.getPresetSlotName (9), "Damaged");
+            break;
+        }
+        case Source::externalFile:
+            ASSERT_TRUE (p.applyExternalPreset (throughXml (damaged (p.createCompleteState (false))), "Ext"));
+            break;
         }
         expectEditorSettles (editor);
         expectFiniteSoundAndState (p, before);

@@ -24,9 +24,9 @@ constexpr int program = 43; // all eight lines in one group, direct signal panne
 enum class Request
 {
     none,
-    midi,          // a program change in the MIDI of changeBlock
-    hostBetween,   // the host's program list, between changeBlock - 1 and changeBlock
-    directLoad     // the reference: the slot loaded before changeBlock
+    midi,        // a program change in the MIDI of changeBlock
+    hostBetween, // the host's program list, between changeBlock - 1 and changeBlock
+    directLoad   // the reference: the slot loaded before changeBlock
 };
 
 struct Render
@@ -48,7 +48,8 @@ Render renderOffline (OstrelDelayAudioProcessor& p, Request request, const std::
             midi.addEvent (juce::MidiMessage::programChange (1, program), 17);
         p.processBlock (buffer, midi);
         for (int c = 0; c < 2; ++c)
-            out.samples.insert (out.samples.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+            out.samples.insert (out.samples.end(), buffer.getReadPointer (c),
+                                buffer.getReadPointer (c) + blockSize);
     }
     return out;
 }
@@ -64,10 +65,13 @@ std::function<void()> betweenBlocks (OstrelDelayAudioProcessor& p, Request reque
 {
     switch (request)
     {
-        case Request::hostBetween: return [&p] { p.setCurrentProgram (program); };
-        case Request::directLoad: return [&p] { p.loadPresetSlot (program); };
-        case Request::none:
-        case Request::midi: break;
+    case Request::hostBetween:
+        return [&p] { p.setCurrentProgram (program); };
+    case Request::directLoad:
+        return [&p] { p.loadPresetSlot (program); };
+    case Request::none:
+    case Request::midi:
+        break;
     }
     return {};
 }

@@ -53,7 +53,7 @@ TEST (ProgramChangeReportRace, SequenceWrapKeepsTheNewerReport)
 {
     std::atomic<uint64_t> slot{ProgramChangeReport{0xfffffffeu, 1, 2, 0}.pack()};
     ProgramChangeReport::publishNewest (slot, {0xffffffffu, 1, 3, 0});
-    ProgramChangeReport::publishNewest (slot, {1u, 1, 4, 0}); // after the wrap
+    ProgramChangeReport::publishNewest (slot, {1u, 1, 4, 0});          // after the wrap
     ProgramChangeReport::publishNewest (slot, {0xfffffff0u, 1, 5, 0}); // older
     EXPECT_EQ (ProgramChangeReport::unpack (slot.load()).program, 4u);
 }

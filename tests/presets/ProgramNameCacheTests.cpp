@@ -46,11 +46,6 @@ std::vector<juce::String> expectedNames (const std::map<int, juce::String>& over
     return names;
 }
 
-// File times have a resolution the replacement must step past to count as newer.
-void stepClock()
-{
-    juce::Thread::sleep (15);
-}
 } // namespace
 
 TEST (ProgramNames, OutsideChangesShowAfterTheFolderCheckAndOwnChangesAtOnce)
@@ -72,20 +67,16 @@ TEST (ProgramNames, OutsideChangesShowAfterTheFolderCheckAndOwnChangesAtOnce)
 
     const std::vector<Step> steps{
         {"file added", [&] { write ("005 - Warm.ostreldelaypreset", 5, "Warm"); }, {{5, "Warm"}}},
-        {"second slot added", [&] { write ("017 - X.ostreldelaypreset", 17, "  "); }, {{5, "Warm"}, {17, "017"}}},
+        {"second slot added",
+         [&] { write ("017 - X.ostreldelaypreset", 17, "  "); },
+         {{5, "Warm"}, {17, "017"}}},
+        // Same size, within the same second: the folder check must still see it.
         {"file replaced with a new name",
-         [&]
-         {
-             stepClock();
-             write ("005 - Warm.ostreldelaypreset", 5, "Warmer Still");
-         },
-         {{5, "Warmer Still"}, {17, "017"}}},
-        {"newer file beside it serves the slot",
-         [&]
-         {
-             stepClock();
-             write ("005 - Other.ostreldelaypreset", 5, "Other");
-         },
+         [&] { write ("005 - Warm.ostreldelaypreset", 5, "Cold"); },
+         {{5, "Cold"}, {17, "017"}}},
+        // Written within the same second: equal times, so the smaller name serves.
+        {"second file for the slot",
+         [&] { write ("005 - Other.ostreldelaypreset", 5, "Other"); },
          {{5, "Other"}, {17, "017"}}},
         {"file renamed to another slot",
          [&]
@@ -95,7 +86,10 @@ TEST (ProgramNames, OutsideChangesShowAfterTheFolderCheckAndOwnChangesAtOnce)
          },
          {{5, "Other"}, {42, "042"}}},
         {"file without topology ignored",
-         [&] { folder.getChildFile ("090 - Bad.ostreldelaypreset").replaceWithText ("<PARAMETERS name=\"Bad\"/>"); },
+         [&] {
+             folder.getChildFile ("090 - Bad.ostreldelaypreset")
+                 .replaceWithText ("<PARAMETERS name=\"Bad\"/>");
+         },
          {{5, "Other"}, {42, "042"}}},
         {"files removed",
          [&]
@@ -103,7 +97,7 @@ TEST (ProgramNames, OutsideChangesShowAfterTheFolderCheckAndOwnChangesAtOnce)
              folder.getChildFile ("005 - Other.ostreldelaypreset").deleteFile();
              folder.getChildFile ("042 - X.ostreldelaypreset").deleteFile();
          },
-         {{5, "Warmer Still"}}},
+         {{5, "Cold"}}},
         {"folder removed", [&] { folder.deleteRecursively(); }, {}},
     };
 
@@ -116,7 +110,8 @@ TEST (ProgramNames, OutsideChangesShowAfterTheFolderCheckAndOwnChangesAtOnce)
     }
 
     // This process's own saves and removals show at once, without a folder check.
-    ASSERT_TRUE (OstrelDelayUserPresets::savePresetToSlot (9, "Saved Here", source.createCompleteState (false)));
+    ASSERT_TRUE (
+        OstrelDelayUserPresets::savePresetToSlot (9, "Saved Here", source.createCompleteState (false)));
     EXPECT_EQ (allNames (p), expectedNames ({{9, "Saved Here"}}));
     ASSERT_TRUE (OstrelDelayUserPresets::removePresetFilesAsOneOperation (
         OstrelDelayUserPresets::getAllPresetOverrideFiles()));
@@ -132,7 +127,8 @@ TEST (ProgramNames, TheProcessorTimerNoticesAnOutsideChange)
     EXPECT_EQ (p.getPresetSlotName (3), OstrelDelayPresets::factoryDisplayName (3));
 
     ASSERT_TRUE (folder.createDirectory());
-    ASSERT_TRUE (folder.getChildFile ("003 - Outside.ostreldelaypreset").replaceWithText (presetText (source, 3, "Outside")));
+    ASSERT_TRUE (folder.getChildFile ("003 - Outside.ostreldelaypreset")
+                     .replaceWithText (presetText (source, 3, "Outside")));
     // The check runs a few times a second on the message thread.
     const auto until = juce::Time::getMillisecondCounter() + 5000;
     while (p.getPresetSlotName (3) != "Outside" && juce::Time::getMillisecondCounter() < until)

@@ -23,13 +23,13 @@ inline bool required()
 }
 } // namespace FolderPermissions
 
-#define OSTREL_SKIP_UNLESS_FOLDER_PERMISSIONS_APPLY()                                                       \
-    do                                                                                                     \
-    {                                                                                                      \
-        if (!FolderPermissions::enforced())                                                                \
-        {                                                                                                  \
-            if (FolderPermissions::required())                                                             \
-                FAIL() << "folder permissions are required but this runs as root";                         \
-            GTEST_SKIP() << "running as root: folder permissions are not enforced";                        \
-        }                                                                                                  \
+#define OSTREL_SKIP_UNLESS_FOLDER_PERMISSIONS_APPLY()                                                        \
+    do                                                                                                       \
+    {                                                                                                        \
+        if (!FolderPermissions::enforced())                                                                  \
+        {                                                                                                    \
+            if (FolderPermissions::required())                                                               \
+                FAIL() << "folder permissions are required but this runs as root";                           \
+            GTEST_SKIP() << "running as root: folder permissions are not enforced";                          \
+        }                                                                                                    \
     } while (false)

@@ -123,7 +123,7 @@ finish "TSan build"
 begin "TSan tests"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp" \
     "${run[@]}" ctest --test-dir "$tsan" --output-on-failure -j"$jobs" \
-    -R '^(HostStress|HostProgramChange|HostRestore|AudioThread|ProgramChange|OfflineProgramChange|EditorLifecycle|EditorTimer|ProcessorBlocks|Locale|Lv2Program)[A-Za-z]*\.' 2>&1 | quiet
+    -R '^(HostStress|HostProgramChange|HostRestore|HostNonFinite|AudioThread|ProgramChange|OfflineProgramChange|EditorLifecycle|EditorTimer|ProcessorBlocks|Locale|Lv2Program)[A-Za-z]*\.' 2>&1 | quiet
 finish "TSan tests"
 
 # CPU and memory figures of the engine (printed, never asserted).

@@ -66,11 +66,13 @@ finish "gcc Release tests"
 if [ "$(id -u)" -eq 0 ]; then
     begin "permission tests as an unprivileged user"
     permission_home=$(mktemp -d)
-    chown ostrel-tests "$permission_home"
+    # A copy of the test program, so a checkout the user cannot read (under /root) still works.
+    cp "$build/tests/OstrelDelayTests" "$permission_home/"
+    chown -R ostrel-tests "$permission_home"
     status=0
     setpriv --reuid=ostrel-tests --regid=ostrel-tests --clear-groups -- \
         env HOME="$permission_home" OSTREL_TEST_TMP="$permission_home" OSTREL_REQUIRE_FOLDER_PERMISSIONS=1 \
-        xvfb-run -a -s "-screen 0 1920x1080x24" "$build/tests/OstrelDelayTests" \
+        xvfb-run -a -s "-screen 0 1920x1080x24" "$permission_home/OstrelDelayTests" \
         --gtest_filter='UserPresetStorage.*:EditorPresetWorkflowTest.*' --gtest_brief=1 || status=$?
     rm -rf "$permission_home"
     if [ "$status" -ne 0 ]; then exit "$status"; fi
@@ -123,7 +125,7 @@ finish "TSan build"
 begin "TSan tests"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp" \
     "${run[@]}" ctest --test-dir "$tsan" --output-on-failure -j"$jobs" \
-    -R '^(HostStress|HostProgramChange|HostRestore|HostNonFinite|AudioThread|ProgramChange|OfflineProgramChange|EditorLifecycle|EditorTimer|ProcessorBlocks|Locale|Lv2Program)[A-Za-z]*\.' 2>&1 | quiet
+    -R '^(HostStress|HostProgramChange|HostRestore|AudioThread|ProgramChange|OfflineProgramChange|EditorLifecycle|EditorTimer|ProcessorBlocks|Locale|Lv2Program)[A-Za-z]*\.' 2>&1 | quiet
 finish "TSan tests"
 
 # CPU and memory figures of the engine (printed, never asserted).

@@ -264,6 +264,11 @@ TEST (NonFiniteValues, EditorOpenWhileTheHostSendsNaNStaysResponsive)
         p.getParameterTree().getParameter (id)->setValueNotifyingHost (notANumber);
     expectEditorSettles (editor);
     EXPECT_EQ (editor.getGlobalControl (1).slider.getValue(), mixBefore);
+    // The overview and the controls still draw (the timer refreshes them from the values).
+    editor.timerCallback();
+    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Graphics g (image);
+    editor.paintEntireComponent (g, false);
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE (std::isfinite (editor.getLineControl (i).slider.getValue())) << i;
 

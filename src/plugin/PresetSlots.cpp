@@ -29,6 +29,17 @@ std::array<float, numLineParameters> lineValues (const PresetLine& line)
             (float)line.wave,
             line.tap};
 }
+// The name an override file gives its slot; empty when the file does not count as one
+// (no topology), so the factory name shows.
+juce::String overrideDisplayName (const juce::ValueTree& overrideTree, int slot)
+{
+    if (!overrideTree.getChildWithName ("TOPOLOGY").isValid())
+        return {};
+    auto name = overrideTree.getProperty ("name").toString().trim();
+    if (name.isEmpty())
+        name = OstrelDelayPresets::slotNumberText (slot);
+    return name.trim();
+}
 } // namespace
 
 void OstrelDelayAudioProcessor::setParameterNotifyingHost (const juce::String& id, float plainValue)
@@ -73,8 +84,14 @@ bool OstrelDelayAudioProcessor::loadPresetSlot (int slot)
         return false;
 
     juce::ValueTree overrideTree;
-    const bool usedOverride = OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) &&
-                              overrideTree.getType() == parameters.state.getType() &&
+    const bool overrideRead = OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree);
+    {
+        // The file just read may be newer than the names kept; its name costs nothing now.
+        const juce::ScopedLock lock (presetNamesLock);
+        overrideNames[(size_t)slot] =
+            overrideRead ? overrideDisplayName (overrideTree, slot) : juce::String();
+    }
+    const bool usedOverride = overrideRead && overrideTree.getType() == parameters.state.getType() &&
                               overrideTree.getChildWithName ("TOPOLOGY").isValid() &&
                               restoreCompleteState (overrideTree, false);
     if (usedOverride)
@@ -127,15 +144,9 @@ juce::String OstrelDelayAudioProcessor::getPresetSlotName (int slot) const
 juce::String OstrelDelayAudioProcessor::readOverrideDisplayName (int slot) const
 {
     juce::ValueTree overrideTree;
-    if (OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) &&
-        overrideTree.getChildWithName ("TOPOLOGY").isValid())
-    {
-        auto name = overrideTree.getProperty ("name").toString().trim();
-        if (name.isEmpty())
-            name = OstrelDelayPresets::slotNumberText (slot);
-        return name.trim();
-    }
-    return {};
+    return OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree)
+               ? overrideDisplayName (overrideTree, slot)
+               : juce::String();
 }
 
 void OstrelDelayAudioProcessor::checkPresetFolderForChanges()

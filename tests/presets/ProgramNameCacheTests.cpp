@@ -136,3 +136,23 @@ TEST (ProgramNames, TheProcessorTimerNoticesAnOutsideChange)
     EXPECT_EQ (p.getPresetSlotName (3), "Outside");
     folder.deleteRecursively();
 }
+
+TEST (ProgramNames, LoadingASlotRefreshesItsNameFromTheFileItRead)
+{
+    const auto folder = TestHome::freshPresetFolder();
+    OstrelDelayAudioProcessor source;
+    OstrelDelayAudioProcessor p;
+    EXPECT_EQ (p.getPresetSlotName (12), OstrelDelayPresets::factoryDisplayName (12));
+
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("012 - Fresh.ostreldelaypreset")
+                     .replaceWithText (presetText (source, 12, "Fresh")));
+    // No folder check yet: the load itself read the file, and its name shows with it.
+    ASSERT_TRUE (p.loadPresetSlot (12));
+    EXPECT_EQ (p.getPresetSlotName (12), "Fresh");
+
+    ASSERT_TRUE (folder.getChildFile ("012 - Fresh.ostreldelaypreset").deleteFile());
+    ASSERT_TRUE (p.loadPresetSlot (12));
+    EXPECT_EQ (p.getPresetSlotName (12), OstrelDelayPresets::factoryDisplayName (12));
+    folder.deleteRecursively();
+}

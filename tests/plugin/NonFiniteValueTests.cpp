@@ -2,6 +2,7 @@
 // override file and an external preset file. The sound treats such a value as the
 // parameter's last finite one, and nothing written afterwards holds one.
 
+#include "editor/OverviewPresentation.h"
 #include "editor/PluginEditor.h"
 #include "presets/OstrelDelayUserPresets.h"
 #include "support/ProcessorHelpers.h"
@@ -264,6 +265,10 @@ TEST (NonFiniteValues, EditorOpenWhileTheHostSendsNaNStaysResponsive)
         p.getParameterTree().getParameter (id)->setValueNotifyingHost (notANumber);
     expectEditorSettles (editor);
     EXPECT_EQ (editor.getGlobalControl (1).slider.getValue(), mixBefore);
+    // A value held at NaN is no change: the overview is not repainted on every tick.
+    const auto source = OverviewParameterSource::fromTree (p.getParameterTree());
+    EXPECT_EQ (captureOverviewState (source, p.getTopology(), 2),
+               captureOverviewState (source, p.getTopology(), 2));
     // The overview and the controls still draw (the timer refreshes them from the values).
     editor.timerCallback();
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);

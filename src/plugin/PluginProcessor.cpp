@@ -7,7 +7,6 @@ using namespace OstrelDelayParameters;
 
 // A switch or two-way choice counts as on from half its range up.
 constexpr float switchThreshold = 0.5f;
-constexpr double constructionSampleRate = 44100.0;
 
 // Host-order index of a parameter, as used by the finite-value record.
 constexpr size_t hostIndex (GlobalParameter parameter)

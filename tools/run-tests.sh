@@ -60,6 +60,25 @@ begin "gcc Release tests"
 "${run[@]}" ctest --test-dir "$build" --output-on-failure -j"$jobs"
 finish "gcc Release tests"
 
+# ---- the folder-permission tests as an unprivileged user ---------------------------------
+# Root ignores folder permissions, so run as root these tests skip; here they run as the
+# user the setup script made, and a skip counts as a failure.
+if [ "$(id -u)" -eq 0 ]; then
+    begin "permission tests as an unprivileged user"
+    permission_home=$(mktemp -d)
+    # A copy of the test program, so a checkout the user cannot read (under /root) still works.
+    cp "$build/tests/OstrelDelayTests" "$permission_home/"
+    chown -R ostrel-tests "$permission_home"
+    status=0
+    setpriv --reuid=ostrel-tests --regid=ostrel-tests --clear-groups -- \
+        env HOME="$permission_home" OSTREL_TEST_TMP="$permission_home" OSTREL_REQUIRE_FOLDER_PERMISSIONS=1 \
+        xvfb-run -a -s "-screen 0 1920x1080x24" "$permission_home/OstrelDelayTests" \
+        --gtest_filter='UserPresetStorage.*:EditorPresetWorkflowTest.*' --gtest_brief=1 || status=$?
+    rm -rf "$permission_home"
+    if [ "$status" -ne 0 ]; then exit "$status"; fi
+    finish "permission tests as an unprivileged user"
+fi
+
 if ((quick)); then exit 0; fi
 
 # ---- clang with AddressSanitizer and UndefinedBehaviorSanitizer --------------------------
@@ -106,8 +125,9 @@ finish "TSan build"
 begin "TSan tests"
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp" \
     "${run[@]}" ctest --test-dir "$tsan" --output-on-failure -j"$jobs" \
-    -R '^(HostStress|HostProgramChange|HostTempo|AudioThread|ProgramChange|EditorLifecycle|EditorTimer|ProcessorBlocks|Locale|Lv2Program)[A-Za-z]*\.' 2>&1 | quiet
+    -R '^(HostStress|HostProgramChange|HostRestore|HostTempo|AudioThread|ProgramChange|OfflineProgramChange|EditorLifecycle|EditorTimer|ProcessorBlocks|Locale|Lv2Program)[A-Za-z]*\.' 2>&1 | quiet
 finish "TSan tests"
 
 # CPU and memory figures of the engine (printed, never asserted).
 "$build/bench/OstrelDelayBench"
+"${run[@]}" "$build/bench/OstrelDelayProgramNameBench"

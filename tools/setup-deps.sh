@@ -37,3 +37,9 @@ if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$'; then
     $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8 ||
         echo "Could not generate the de_DE.UTF-8 locale; the locale test will be skipped"
 fi
+
+# Folder permissions bind every user but root, so when the suite runs as root the tests of
+# read-only folders run again as this unprivileged user (tools/run-tests.sh).
+if [ "$(id -u)" -eq 0 ] && ! id ostrel-tests >/dev/null 2>&1; then
+    useradd --system --no-create-home --shell /usr/sbin/nologin ostrel-tests
+fi

@@ -1,6 +1,7 @@
 // The controls not tied to one line: the ten global sliders with "More"/"Less", the
 // Direct MIDI program-change section and the support menu.
 
+#include "FiniteSliderRange.h"
 #include "PluginEditor.h"
 #include "ValueBoxText.h"
 
@@ -81,10 +82,13 @@ void OstrelDelayAudioProcessorEditor::configureGlobalControls()
     {
         auto& control = globalControls[i];
         configureRotary (control, globalControlEntries[i].caption);
-        if (parameterTree.getParameter (globalControlEntries[i].parameterId) != nullptr)
+        if (auto* parameter = parameterTree.getParameter (globalControlEntries[i].parameterId))
+        {
             control.attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
                 parameterTree, globalControlEntries[i].parameterId, control.slider);
-        useTypedNumberEntry (control.slider);
+            useTypedNumberEntry (control.slider);
+            keepSliderValueFinite (control.slider, *parameter);
+        }
 
         auto& slider = control.slider;
         auto& label = control.label;

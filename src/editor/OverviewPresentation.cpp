@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -107,13 +108,20 @@ buildFieldLinePresentations (const OverviewParameterSource& source, const Ostrel
 OverviewState captureOverviewState (const OverviewParameterSource& source,
                                     const OstrelDelayTopology& topology, int selectedLine)
 {
+    // The state only tells whether to repaint. NaN never equals itself, so a value held at
+    // NaN would repaint the overview on every tick; it is kept as infinity here instead.
+    const auto comparable = [] (const std::atomic<float>* value)
+    {
+        const float v = readRawValue (value);
+        return std::isnan (v) ? std::numeric_limits<float>::infinity() : v;
+    };
     OverviewState state;
     size_t k = 0;
     for (const auto& line : source.lines)
         for (const auto* value : line)
-            state.values[k++] = readRawValue (value);
-    state.values[k++] = readRawValue (source.inputGain);
-    state.values[k] = readRawValue (source.outputGain);
+            state.values[k++] = comparable (value);
+    state.values[k++] = comparable (source.inputGain);
+    state.values[k] = comparable (source.outputGain);
     state.topology = topology;
     state.selectedLine = selectedLine;
     return state;

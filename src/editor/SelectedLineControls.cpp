@@ -2,6 +2,7 @@
 // re-bound to whichever line is selected; the topology boxes are rebuilt from the
 // processor only when the line or the topology changed.
 
+#include "FiniteSliderRange.h"
 #include "PluginEditor.h"
 #include "ValueBoxText.h"
 
@@ -156,11 +157,14 @@ void OstrelDelayAudioProcessorEditor::attachSelectedLineControls()
     for (size_t i = 0; i < lineControls.size(); ++i)
     {
         const auto id = lineParameterId (selectedLine, selectedLineParameters[i]);
-        if (parameterTree.getParameter (id) != nullptr)
+        if (auto* parameter = parameterTree.getParameter (id))
+        {
             lineControls[i].attachment =
                 std::make_unique<Attachments::SliderAttachment> (parameterTree, id, lineControls[i].slider);
-        // After the attachment, which installs the parameter's own text reading.
-        useTypedNumberEntry (lineControls[i].slider);
+            // After the attachment, which installs the parameter's own text reading.
+            useTypedNumberEntry (lineControls[i].slider);
+            keepSliderValueFinite (lineControls[i].slider, *parameter);
+        }
     }
     const auto phaseId = lineParameterId (selectedLine, linePhase);
     if (parameterTree.getParameter (phaseId) != nullptr)

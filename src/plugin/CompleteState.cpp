@@ -22,6 +22,18 @@ const juce::Identifier legacyBankProperty ("selectedPresetBank");
 const juce::Identifier legacyUserSlotProperty ("currentUserPresetSlot");
 
 using StateKeys::topologyProperty;
+const juce::StringArray& hostOrderIds()
+{
+    static const juce::StringArray ids = allParameterIds();
+    return ids;
+}
+
+// A phase that is not a number reads as no offset, as a missing one does.
+float finitePhaseOrZero (double phase)
+{
+    return std::isfinite (phase) ? (float)phase : 0.0f;
+}
+
 } // namespace
 
 juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) const
@@ -46,6 +58,7 @@ juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) co
     static const LayoutOrder layoutOrder;
     tree.sort (layoutOrder, nullptr, true);
 
+    replaceNonFiniteParameterValues (tree);
     tree.setProperty (selectedPresetIndexProperty, getCurrentProgramIndex(), nullptr);
     tree.removeProperty (legacyBankProperty, nullptr);
     tree.removeProperty (legacyUserSlotProperty, nullptr);
@@ -73,7 +86,8 @@ juce::ValueTree OstrelDelayAudioProcessor::createCompleteState (bool forHost) co
         topologyTree.setProperty (topologyProperty ("groupStart", line), t.groupStart, nullptr);
         topologyTree.setProperty (topologyProperty ("groupEnd", line), t.groupEnd, nullptr);
         topologyTree.setProperty (topologyProperty ("sync", line), t.sync, nullptr);
-        topologyTree.setProperty (topologyProperty ("syncPhase", line), (double)t.syncPhase, nullptr);
+        topologyTree.setProperty (topologyProperty ("syncPhase", line),
+                                  (double)finitePhaseOrZero (t.syncPhase), nullptr);
     }
     tree.appendChild (topologyTree, nullptr);
     return tree;
@@ -124,6 +138,7 @@ bool OstrelDelayAudioProcessor::restoreCompleteState (const juce::ValueTree& sta
     const auto topologyTree = newTree.getChildWithName (topologyType);
     const int slot = juce::jlimit (0, numSlots - 1, (int)state.getProperty (selectedPresetIndexProperty, 0));
 
+    replaceNonFiniteParameterValues (newTree);
     parameters.replaceState (newTree);
     currentProgram.store (slot);
 
@@ -167,10 +182,13 @@ bool OstrelDelayAudioProcessor::restoreCompleteState (const juce::ValueTree& sta
             t.groupStart = (int)topologyTree.getProperty (topologyProperty ("groupStart", line), -1);
             t.groupEnd = (int)topologyTree.getProperty (topologyProperty ("groupEnd", line), -1);
             t.sync = (int)topologyTree.getProperty (topologyProperty ("sync", line), -1);
-            t.syncPhase = (float)(double)topologyTree.getProperty (topologyProperty ("syncPhase", line), 0.0);
+            t.syncPhase = finitePhaseOrZero (
+                (double)topologyTree.getProperty (topologyProperty ("syncPhase", line), 0.0));
         }
         topologyStore.store (topology);
     }
+
+    settleRestoredParameterValues();
 
     if (fromHost && state.hasProperty (baselineProperty))
     {
@@ -181,6 +199,41 @@ bool OstrelDelayAudioProcessor::restoreCompleteState (const juce::ValueTree& sta
         setSoundBaselineFromCurrent();
     }
     return true;
+}
+
+void OstrelDelayAudioProcessor::replaceNonFiniteParameterValues (juce::ValueTree& state) const
+{
+    // A value that is not a number counts as the parameter's last finite value, so neither
+    // a damaged file nor a NaN from the host ever reaches the parameters or a written file.
+    for (auto child : state)
+    {
+        const auto index = hostOrderIds().indexOf (child.getProperty ("id").toString());
+        if (index < 0 || !child.hasProperty ("value"))
+            continue;
+        if (!std::isfinite ((double)child.getProperty ("value")))
+            child.setProperty ("value", finiteValues.lastFiniteValue ((size_t)index), nullptr);
+    }
+}
+
+void OstrelDelayAudioProcessor::settleRestoredParameterValues()
+{
+    // The parameter tree compares snapped values, so a switch that the host left between
+    // its states (0.84 reads as on) keeps that value through a restore of "on". Each switch
+    // is put on the value the state gives, and every parameter is announced once, so a host
+    // that still holds an off-grid value of its own reads the restored one.
+    for (auto* parameter : getParameters())
+    {
+        auto exact = parameter->getValue();
+        if (auto* toggle = dynamic_cast<juce::AudioParameterBool*> (parameter))
+            exact = toggle->get() ? 1.0f : 0.0f;
+        if (!std::isfinite (exact))
+            continue;
+        if (parameter->getValue() != exact)
+            parameter->setValue (exact);
+        parameter->beginChangeGesture();
+        parameter->sendValueChangedMessageToListeners (exact);
+        parameter->endChangeGesture();
+    }
 }
 
 void OstrelDelayAudioProcessor::setSoundBaselineFromCurrent()
@@ -212,11 +265,14 @@ void OstrelDelayAudioProcessor::setStateInformation (const void* data, int sizeI
 uint64_t OstrelDelayAudioProcessor::calculateCurrentSoundSignature() const
 {
     SoundSignature signature;
-    const auto plain = [] (const std::atomic<float>* handle)
-    { return handle != nullptr ? handle->load() : 0.0f; };
+    // A parameter holding NaN sounds as its last finite value, so it is signed as that.
+    size_t index = 0;
+    const auto plain = [this, &index] (const std::atomic<float>* handle)
+    { return finiteValues.read (index++, handle, 0.0f); };
 
     for (int i = 0; i < numSoundGlobals; ++i)
         signature.addFloat (plain (globalHandles[(size_t)i]));
+    ++index; // Direct MIDI is not part of the sound
 
     for (const auto& line : lineHandles)
         for (const auto* handle : line)

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "presets/OstrelDelayUserPresets.h"
 #include "state/StateKeys.h"
 
 namespace
@@ -8,9 +9,14 @@ using namespace OstrelDelayParameters;
 // A switch or two-way choice counts as on from half its range up.
 constexpr float switchThreshold = 0.5f;
 
-float readOr (const std::atomic<float>* handle, float fallback) noexcept
+// Host-order index of a parameter, as used by the finite-value record.
+constexpr size_t hostIndex (GlobalParameter parameter)
 {
-    return handle != nullptr ? handle->load (std::memory_order_relaxed) : fallback;
+    return globalIndex (parameter);
+}
+constexpr size_t hostIndex (size_t line, int parameter)
+{
+    return (size_t)numGlobalParameters + line * (size_t)numLineParameters + (size_t)parameter;
 }
 } // namespace
 
@@ -28,6 +34,8 @@ OstrelDelayAudioProcessor::OstrelDelayAudioProcessor()
             lineHandles[(size_t)line][(size_t)p] =
                 parameters.getRawParameterValue (lineParameterId (line, (LineParameter)p));
 
+    finiteValues.attach (getParameters());
+    presetFolderFingerprint = OstrelDelayUserPresets::folderFingerprint();
     loadPresetSlot (0);
     startTimer (slotServicePollMs);
 }
@@ -96,6 +104,17 @@ void OstrelDelayAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     handleMidiProgramChanges (midi);
     tempoSources.readFromPlayHead (getPlayHead());
 
+    if (isNonRealtime())
+    {
+        // Faster than real time a request served by the message thread would land at some
+        // later block, different in every render. Offline, allocation and locks are allowed,
+        // so the request is served here, before the snapshot: a MIDI program change sounds
+        // from its own block, a host request from the block after it, in every render.
+        lastOfflineBlockMs.store (juce::Time::getMillisecondCounter());
+        if (pendingProgram.load() >= 0)
+            serveSlotRequest();
+    }
+
     GlobalParameters globals;
     std::array<DelayLineParameters, numLines> lines;
     readParameterSnapshot (globals, lines);
@@ -109,7 +128,7 @@ void OstrelDelayAudioProcessor::readParameterSnapshot (
     GlobalParameters& g, std::array<DelayLineParameters, numLines>& lines) const noexcept
 {
     const auto global = [this] (GlobalParameter parameter, float fallback)
-    { return readOr (globalHandles[globalIndex (parameter)], fallback); };
+    { return finiteValues.read (hostIndex (parameter), globalHandles[globalIndex (parameter)], fallback); };
     g.inputGainDb = global (GlobalParameter::inputGain, 0.0f);
     g.mixPercent = global (GlobalParameter::mix, 35.0f);
     g.outputGainDb = global (GlobalParameter::outputGain, 0.0f);
@@ -124,22 +143,24 @@ void OstrelDelayAudioProcessor::readParameterSnapshot (
     for (size_t line = 0; line < lines.size(); ++line)
     {
         const auto& h = lineHandles[line];
+        const auto readOr = [this, &h, line] (LineParameter parameter, float fallback)
+        { return finiteValues.read (hostIndex (line, parameter), h[(size_t)parameter], fallback); };
         auto& r = lines[line];
         const auto& d = defaultLines[line];
-        r.enabled = readOr (h[lineEnabled], 1.0f) >= switchThreshold;
-        r.timeMs = readOr (h[lineTime], d.timeMs);
-        r.feedback = readOr (h[lineFeedback], d.feedbackPercent) * 0.01f;
-        r.level = readOr (h[lineLevel], d.levelPercent) * 0.01f;
-        r.pan = readOr (h[linePan], d.panPercent) * 0.01f;
-        r.modRateHz = readOr (h[lineModRate], d.modRateHz);
-        r.modDepthMs = readOr (h[lineModDepth], d.modDepthMs);
-        r.lowCut = readOr (h[lineLowCut], 0.0f);
-        r.highCut = readOr (h[lineHighCut], 0.0f);
-        r.phaseReverse = readOr (h[linePhase], 0.0f) >= switchThreshold;
-        const auto wave = readOr (h[lineWave], 0.0f);
+        r.enabled = readOr (lineEnabled, 1.0f) >= switchThreshold;
+        r.timeMs = readOr (lineTime, d.timeMs);
+        r.feedback = readOr (lineFeedback, d.feedbackPercent) * 0.01f;
+        r.level = readOr (lineLevel, d.levelPercent) * 0.01f;
+        r.pan = readOr (linePan, d.panPercent) * 0.01f;
+        r.modRateHz = readOr (lineModRate, d.modRateHz);
+        r.modDepthMs = readOr (lineModDepth, d.modDepthMs);
+        r.lowCut = readOr (lineLowCut, 0.0f);
+        r.highCut = readOr (lineHighCut, 0.0f);
+        r.phaseReverse = readOr (linePhase, 0.0f) >= switchThreshold;
+        const auto wave = readOr (lineWave, 0.0f);
         // Truncation of a non-finite or huge value would be undefined; the voice clamps to 0..3.
         r.wave = std::isfinite (wave) ? (int32_t)juce::jlimit (-1.0f, 4.0f, wave) : 0;
-        r.tap = readOr (h[lineTap], 100.0f) * 0.01f;
+        r.tap = readOr (lineTap, 100.0f) * 0.01f;
     }
 }
 
@@ -147,14 +168,15 @@ void OstrelDelayAudioProcessor::readParameterSnapshot (
 
 bool OstrelDelayAudioProcessor::isDirectMidiEnabled() const noexcept
 {
-    const auto* handle = globalHandles[globalIndex (GlobalParameter::directMidiEnabled)];
-    return handle != nullptr && handle->load (std::memory_order_relaxed) >= switchThreshold;
+    constexpr auto directMidi = GlobalParameter::directMidiEnabled;
+    const auto* handle = globalHandles[globalIndex (directMidi)];
+    return handle != nullptr && finiteValues.read (hostIndex (directMidi), handle, 0.0f) >= switchThreshold;
 }
 
 void OstrelDelayAudioProcessor::publishReport (uint32_t sequence, uint32_t channel, uint32_t program,
                                                uint32_t code) noexcept
 {
-    midiPcReport.store (ProgramChangeReport{sequence, channel, program, code}.pack());
+    ProgramChangeReport::publishNewest (midiPcReport, ProgramChangeReport{sequence, channel, program, code});
 }
 
 void OstrelDelayAudioProcessor::handleMidiProgramChanges (const juce::MidiBuffer& midi) noexcept
@@ -222,8 +244,21 @@ void OstrelDelayAudioProcessor::requestSlotService() noexcept
 
 void OstrelDelayAudioProcessor::timerCallback()
 {
-    if (slotServiceRequested.exchange (false, std::memory_order_acq_rel))
+    // A request left for an offline render that stopped before serving it is picked up too.
+    if (slotServiceRequested.exchange (false, std::memory_order_acq_rel) || pendingProgram.load() >= 0)
         handleAsyncUpdate();
+
+    if (--ticksUntilFolderCheck <= 0)
+    {
+        ticksUntilFolderCheck = folderCheckIntervalMs / slotServicePollMs;
+        checkPresetFolderForChanges();
+    }
+}
+
+bool OstrelDelayAudioProcessor::offlineRenderIsActive() const noexcept
+{
+    return isNonRealtime() &&
+           juce::Time::getMillisecondCounter() - lastOfflineBlockMs.load() < offlineRenderIdleMs;
 }
 
 // ---- editor support -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/OstrelDelayEngine.h"
+#include "FiniteParameterValues.h"
 #include "ParameterLayout.h"
 #include "ProgramChangeReport.h"
 #include "TempoSources.h"
@@ -63,6 +64,10 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     void applyShippedPresetSlot (int slot);
     bool loadPresetSlot (int slot);
     juce::String getPresetSlotName (int slot) const;
+    // Looks at the preset folder and marks the cached slot names stale when it changed
+    // underneath (another program, a file manager). The processor's timer calls it a few
+    // times a second; message thread.
+    void checkPresetFolderForChanges();
     bool presetSlotHasOverride (int slot) const;
     // After the editor saved the current sound into a slot: the slot becomes current
     // and the sound counts as unmodified.
@@ -71,6 +76,7 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     // state was rejected (nothing changed then).
     bool applyExternalPreset (const juce::ValueTree& presetTree, const juce::String& displayName);
     // Serves the slot request left by the host's program list or a MIDI program change.
+    // During an offline render the next block serves it instead (see processBlock).
     void handleAsyncUpdate() override;
 
     // ---- topology ------------------------------------------------------------------
@@ -111,9 +117,14 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     void publishReport (uint32_t sequence, uint32_t channel, uint32_t program, uint32_t code) noexcept;
     void requestSlotService() noexcept;
     void timerCallback() override;
+    void serveSlotRequest();
+    bool offlineRenderIsActive() const noexcept;
+    juce::String readOverrideDisplayName (int slot) const;
     void readParameterSnapshot (GlobalParameters& globals,
                                 std::array<DelayLineParameters, numLines>& lines) const noexcept;
     void setParameterNotifyingHost (const juce::String& id, float plainValue);
+    void settleRestoredParameterValues();
+    void replaceNonFiniteParameterValues (juce::ValueTree& state) const;
     void setSoundBaselineFromCurrent();
     void notifyHostProgramChanged();
     bool storeTopologyEdit (const OstrelDelayTopology& edited, bool accepted);
@@ -141,6 +152,8 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     std::array<std::atomic<float>*, OstrelDelayParameters::numGlobalParameters> globalHandles{};
     std::array<std::array<std::atomic<float>*, OstrelDelayParameters::numLineParameters>, numLines>
         lineHandles{};
+    // What the engine, the signature and written states use while a parameter holds NaN.
+    FiniteParameterValues<(size_t)OstrelDelayParameters::numParameters> finiteValues;
 
     TopologyStore topologyStore;
     std::atomic<uint64_t> presetBaselineSignature{0};
@@ -149,6 +162,24 @@ class OstrelDelayAudioProcessor : public juce::AudioProcessor, private juce::Asy
     // may allocate on Linux); a message-thread timer picks it up.
     std::atomic<bool> slotServiceRequested{false};
     static constexpr int slotServicePollMs = 10;
+    // When the last block of an offline render ran (millisecond counter). While blocks keep
+    // coming, program requests wait for the next block; when they stop, the message thread
+    // serves them again.
+    std::atomic<uint32_t> lastOfflineBlockMs{0};
+    static constexpr uint32_t offlineRenderIdleMs = 500;
+
+    // The display names the override files give the slots (empty: the factory name), kept
+    // so that a host asking for all 128 program names causes no disk work. Rebuilt on the
+    // next query after this process saved or removed presets, or after the folder check
+    // saw an outside change. Hosts ask from threads of their own, hence the lock; the
+    // audio thread never touches it.
+    mutable juce::CriticalSection presetNamesLock;
+    mutable std::array<juce::String, numSlots> overrideNames;
+    mutable uint32_t overrideNamesGeneration = 0;
+    mutable std::atomic<bool> overrideNamesStale{true};
+    uint64_t presetFolderFingerprint = 0; // message thread
+    int ticksUntilFolderCheck = 0;        // message thread
+    static constexpr int folderCheckIntervalMs = 250;
 
     TempoSources tempoSources;
 

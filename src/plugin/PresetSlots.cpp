@@ -30,6 +30,17 @@ std::array<float, numLineParameters> lineValues (const PresetLine& line)
             (float)line.wave,
             line.tap};
 }
+// The name an override file gives its slot; empty when the file does not count as one
+// (no topology), so the factory name shows.
+juce::String overrideDisplayName (const juce::ValueTree& overrideTree, int slot)
+{
+    if (!overrideTree.getChildWithName (StateKeys::topologyType).isValid())
+        return {};
+    auto name = overrideTree.getProperty (StateKeys::name).toString().trim();
+    if (name.isEmpty())
+        name = OstrelDelayPresets::slotNumberText (slot);
+    return name.trim();
+}
 } // namespace
 
 void OstrelDelayAudioProcessor::setParameterNotifyingHost (const juce::String& id, float plainValue)
@@ -63,6 +74,8 @@ void OstrelDelayAudioProcessor::applyShippedPresetSlot (int slot)
             setParameterNotifyingHost (lineParameterId (line, (LineParameter)p), values[(size_t)p]);
     }
 
+    // Direct MIDI keeps its state, but a value the host left between on and off is put on it.
+    settleRestoredParameterValues();
     setSoundBaselineFromCurrent();
 }
 
@@ -72,8 +85,14 @@ bool OstrelDelayAudioProcessor::loadPresetSlot (int slot)
         return false;
 
     juce::ValueTree overrideTree;
-    const bool usedOverride = OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) &&
-                              overrideTree.getType() == parameters.state.getType() &&
+    const bool overrideRead = OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree);
+    {
+        // The file just read may be newer than the names kept; its name costs nothing now.
+        const juce::ScopedLock lock (presetNamesLock);
+        overrideNames[(size_t)slot] =
+            overrideRead ? overrideDisplayName (overrideTree, slot) : juce::String();
+    }
+    const bool usedOverride = overrideRead && overrideTree.getType() == parameters.state.getType() &&
                               overrideTree.getChildWithName (StateKeys::topologyType).isValid() &&
                               restoreCompleteState (overrideTree, false);
     if (usedOverride)
@@ -107,19 +126,38 @@ juce::String OstrelDelayAudioProcessor::getPresetSlotName (int slot) const
             return name;
     }
 
-    juce::ValueTree overrideTree;
-    if (OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree) &&
-        overrideTree.getChildWithName (StateKeys::topologyType).isValid())
     {
-        auto name = overrideTree.getProperty (StateKeys::name).toString().trim();
-        if (name.isEmpty())
-            name = OstrelDelayPresets::slotNumberText (slot);
-        name = name.trim();
-        if (name.isNotEmpty())
-            return name;
+        const juce::ScopedLock lock (presetNamesLock);
+        const auto generation = OstrelDelayUserPresets::folderGeneration();
+        if (overrideNamesStale.exchange (false) || generation != overrideNamesGeneration)
+        {
+            overrideNamesGeneration = generation;
+            for (int s = 0; s < numSlots; ++s)
+                overrideNames[(size_t)s] = readOverrideDisplayName (s);
+        }
+        if (overrideNames[(size_t)slot].isNotEmpty())
+            return overrideNames[(size_t)slot];
     }
 
     return OstrelDelayPresets::factoryDisplayName (slot);
+}
+
+juce::String OstrelDelayAudioProcessor::readOverrideDisplayName (int slot) const
+{
+    juce::ValueTree overrideTree;
+    return OstrelDelayUserPresets::loadPresetSlot (slot, overrideTree)
+               ? overrideDisplayName (overrideTree, slot)
+               : juce::String();
+}
+
+void OstrelDelayAudioProcessor::checkPresetFolderForChanges()
+{
+    const auto fingerprint = OstrelDelayUserPresets::folderFingerprint();
+    if (fingerprint != presetFolderFingerprint)
+    {
+        presetFolderFingerprint = fingerprint;
+        overrideNamesStale.store (true);
+    }
 }
 
 bool OstrelDelayAudioProcessor::presetSlotHasOverride (int slot) const
@@ -197,6 +235,15 @@ const juce::String OstrelDelayAudioProcessor::getProgramName (int index)
 void OstrelDelayAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void OstrelDelayAudioProcessor::handleAsyncUpdate()
+{
+    // An offline render serves requests at its next block, so they land at the same block
+    // in every render; the message thread would land them anywhere.
+    if (offlineRenderIsActive())
+        return;
+    serveSlotRequest();
+}
+
+void OstrelDelayAudioProcessor::serveSlotRequest()
 {
     const int slot = pendingProgram.exchange (-1);
     const auto requestCount = pendingRequestCount.exchange (0);

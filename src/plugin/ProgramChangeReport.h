@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // The latest MIDI program-change report, packed into 64 bits so the audio thread can
@@ -32,5 +33,22 @@ struct ProgramChangeReport
     {
         return {(uint32_t)(bits >> 32), (uint32_t)((bits >> 16) & 0xffffu), (uint32_t)((bits >> 8) & 0xffu),
                 (uint32_t)(bits & 0xffu)};
+    }
+
+    // True when sequence a was numbered after b; the counter wraps, so the difference decides.
+    static constexpr bool isNewer (uint32_t a, uint32_t b) noexcept { return (int32_t)(a - b) > 0; }
+
+    // Stores the report unless the slot already holds a newer one. The audio thread and the
+    // message thread each number a report and then store it, so the older of two can arrive
+    // last; the compare-and-swap keeps the newest without a lock and retries only when the
+    // other writer stored in between.
+    static void publishNewest (std::atomic<uint64_t>& slot, const ProgramChangeReport& report) noexcept
+    {
+        const auto bits = report.pack();
+        auto current = slot.load();
+        while (isNewer (report.sequence, unpack (current).sequence) &&
+               !slot.compare_exchange_weak (current, bits))
+        {
+        }
     }
 };

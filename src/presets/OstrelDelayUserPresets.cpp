@@ -6,9 +6,14 @@
 #include "OstrelDelayPresets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#if JUCE_LINUX || JUCE_BSD
+#include <sys/stat.h>
+#endif
 
 namespace OstrelDelayUserPresets
 {
@@ -113,7 +118,59 @@ bool replaceFileWithTextAtomically (const juce::File& target, const juce::String
                         target.getFullPathName().toRawUTF8()) == 0;
 #endif
 }
+std::atomic<uint32_t> folderChangeCount{0};
+
+// Whatever way a save or removal ends, it may have changed the folder.
+struct FolderChangeNotice
+{
+    ~FolderChangeNotice() { folderChangeCount.fetch_add (1); }
+};
 } // namespace
+
+uint32_t folderGeneration() noexcept
+{
+    return folderChangeCount.load();
+}
+
+uint64_t folderFingerprint()
+{
+    // Each entry's name, kind, size and modification time, combined without regard to the
+    // order the directory lists them in.
+    uint64_t fingerprint = 0;
+    const auto folder = getPresetDirectory();
+    if (!folder.isDirectory())
+        return fingerprint;
+
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        uint64_t hash = 1469598103934665603ull;
+        const auto mix = [&hash] (uint64_t word)
+        {
+            for (int byte = 0; byte < 8; ++byte)
+                hash = (hash ^ ((word >> (byte * 8)) & 0xffu)) * 1099511628211ull;
+        };
+        mix ((uint64_t)entry.getFile().getFileName().hashCode64());
+        mix (entry.isDirectory() ? 1u : 0u);
+        mix ((uint64_t)entry.getFileSize());
+#if JUCE_LINUX || JUCE_BSD
+        // The framework's times have whole seconds here; a rewrite within the same second
+        // still gives a new inode (replace through a temporary file) or a new nanosecond time.
+        struct stat info;
+        if (::stat (entry.getFile().getFullPathName().toRawUTF8(), &info) == 0)
+        {
+            mix ((uint64_t)info.st_ino);
+            mix ((uint64_t)info.st_mtim.tv_sec);
+            mix ((uint64_t)info.st_mtim.tv_nsec);
+            mix ((uint64_t)info.st_ctim.tv_nsec);
+        }
+#else
+        mix ((uint64_t)entry.getModificationTime().toMilliseconds());
+#endif
+        fingerprint += hash;
+    }
+    return fingerprint + 1; // an empty folder differs from a missing one
+}
 
 juce::File getPresetDirectory()
 {
@@ -223,6 +280,7 @@ bool removePresetFilesAsOneOperation (const juce::Array<juce::File>& files)
     if (files.isEmpty())
         return true;
 
+    const FolderChangeNotice notice;
     const auto staging =
         getPresetDirectory().getChildFile (".restore-" + juce::Uuid().toString().toLowerCase());
     if (staging.exists() || staging.createDirectory().failed() || !staging.isDirectory())
@@ -311,6 +369,7 @@ bool savePresetToSlot (int slot, const juce::String& displayName, const juce::Va
     const auto name = displayName.trim();
     tree.setProperty (nameProperty, name.isNotEmpty() ? name : juce::String ("Untitled"), nullptr);
 
+    const FolderChangeNotice notice;
     if (target.getParentDirectory().createDirectory().failed())
         return false;
 

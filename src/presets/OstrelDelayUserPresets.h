@@ -17,6 +17,13 @@ bool presetSlotHasOverride (int slot);
 juce::Array<juce::File> getAllPresetOverrideFiles();
 bool removePresetFilesAsOneOperation (const juce::Array<juce::File>& files);
 
+// Counts the saves and removals this process made, so a cache of names can tell that the
+// folder changed without looking at it.
+uint32_t folderGeneration() noexcept;
+// A cheap summary of the folder's entries (names, sizes, modification times) that changes
+// when a file is added, replaced, removed or renamed from outside; one directory listing.
+uint64_t folderFingerprint();
+
 // File-name title from a display name: legal characters, single spaces, at most 80
 // characters, never "." or "..", "Untitled" when nothing remains.
 juce::String makeFileTitle (const juce::String& displayName);

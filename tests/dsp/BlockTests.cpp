@@ -40,21 +40,24 @@ void processOnce (OstrelDelayEngine& engine, std::vector<std::vector<float>>& ch
 
 TEST (Channels, CountsDecideHowInputIsMixedAndOutputWritten)
 {
-    const double c45 = std::cos (pi / 4.0);
+    // Direct Pan -50 %: angle (1 - 0.5) * pi / 4, so the sides differ and a mono output
+    // shows whether it averages them.
+    const double gainL = std::cos (pi / 8.0), gainR = std::sin (pi / 8.0), gainMono = (gainL + gainR) * 0.5;
     struct Case
     {
         const char* name;
         int bufferChannels, totalInputs, totalOutputs;
-        // expected outputs for inputs a (channel 0) and b (channel 1), direct level 1, pan 0
+        // expected outputs for inputs a (channel 0) and b (channel 1), direct level 1, pan -50 %
         double expectedLeft, expectedRight;
         bool rightIsOutput;
     };
     const float a = 0.4f, b = -0.2f;
+    const double stereoIn = (a + b) * 0.5;
     const Case cases[] = {
-        {"stereo in, stereo out: inputs averaged", 2, 2, 2, (a + b) * 0.5 * c45, (a + b) * 0.5 * c45, true},
-        {"mono in, stereo out", 2, 1, 2, a * c45, a * c45, true},
-        {"mono in, mono out: sides averaged", 1, 1, 1, a * c45, 0.0, false},
-        {"stereo in, mono out", 2, 2, 1, (a + b) * 0.5 * c45, 0.0, false},
+        {"stereo in, stereo out: inputs averaged", 2, 2, 2, stereoIn * gainL, stereoIn * gainR, true},
+        {"mono in, stereo out", 2, 1, 2, a * gainL, a * gainR, true},
+        {"mono in, mono out: sides averaged", 1, 1, 1, a * gainMono, 0.0, false},
+        {"stereo in, mono out: sides averaged", 2, 2, 1, stereoIn * gainMono, 0.0, false},
         {"no inputs", 2, 0, 2, 0.0, 0.0, true},
     };
     for (const auto& c : cases)
@@ -65,7 +68,7 @@ TEST (Channels, CountsDecideHowInputIsMixedAndOutputWritten)
         std::fill (channels[0].begin(), channels[0].end(), a);
         if (c.bufferChannels > 1)
             std::fill (channels[1].begin(), channels[1].end(), b);
-        processOnce (engine, channels, c.totalInputs, c.totalOutputs, directOnly());
+        processOnce (engine, channels, c.totalInputs, c.totalOutputs, directOnly (100.0f, -50.0f));
         for (float v : channels[0])
             ASSERT_NEAR (v, c.expectedLeft, 1e-6) << c.name;
         if (c.rightIsOutput)

@@ -309,18 +309,18 @@ TEST_F (ControlLayoutTest, LayoutIsTheSameWhenRunTwice)
     EXPECT_EQ (before, after);
 }
 
-TEST_F (ControlLayoutTest, EveryReachableSizeKeepsControlsNonNegative)
+TEST_F (ControlLayoutTest, EveryReachableSizeKeepsVisibleControlsInsideTheWindow)
 {
     for (auto [w, h] :
          std::vector<std::pair<int, int>>{{1040, 680}, {1120, 720}, {1320, 800}, {1760, 800}, {1500, 700}})
     {
         editor->setSize (w, h);
         for (auto* child : editor->getChildren())
-        {
-            EXPECT_GE (child->getWidth(), 0);
-            EXPECT_GE (child->getHeight(), 0);
-            EXPECT_LE (child->getRight(), w) << child->getName();
-        }
+            if (child->isVisible())
+            {
+                EXPECT_TRUE (editor->getLocalBounds().contains (child->getBounds()))
+                    << child->getName() << " " << child->getBounds().toString();
+            }
     }
 }
 

@@ -115,16 +115,29 @@ TEST (EditorLifecycleTest, CreatingAndDestroyingRepeatedly)
     OstrelDelayAudioProcessor processor;
     for (int i = 0; i < 12; ++i)
     {
-        auto editor = std::make_unique<OstrelDelayAudioProcessorEditor> (processor);
-        editor->selectLine (i % 8);
-        editor->timerCallback();
+        SCOPED_TRACE (i);
+        // As a host opens it: the processor knows its one active editor until it goes.
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        auto* ostrel = dynamic_cast<OstrelDelayAudioProcessorEditor*> (editor.get());
+        ASSERT_NE (ostrel, nullptr);
+        EXPECT_EQ (processor.getActiveEditor(), editor.get());
+        ostrel->selectLine (i % 8);
+        ostrel->timerCallback();
+        EXPECT_EQ (ostrel->getSelectedLine(), i % 8);
         if (i % 3 == 0)
-            editor->getMoreButton().onClick();
+        {
+            const bool shown = ostrel->areSecondaryGlobalsShown();
+            ostrel->getMoreButton().onClick();
+            EXPECT_NE (ostrel->areSecondaryGlobalsShown(), shown);
+        }
         if (i % 4 == 1)
-            editor->getConfirmationOverlay().show ("T", "M", "OK", [] (bool) {});
+        {
+            ostrel->getConfirmationOverlay().show ("T", "M", "OK", [] (bool) {});
+            EXPECT_TRUE (ostrel->getConfirmationOverlay().isVisible());
+        }
         editor.reset();
+        EXPECT_EQ (processor.getActiveEditor(), nullptr);
     }
-    SUCCEED();
 }
 
 TEST (EditorLifecycleTest, CreatingAndDestroyingWhileAudioRuns)
@@ -136,14 +149,23 @@ TEST (EditorLifecycleTest, CreatingAndDestroyingWhileAudioRuns)
         auto editor = std::make_unique<OstrelDelayAudioProcessorEditor> (processor);
         editor->selectLine (7 - (i % 8));
         editor->getLineControl (0).slider.setValue (100.0 + i * 10.0, juce::sendNotificationSync);
+        // The slider reached the selected line's parameter through its attachment.
+        const auto timeId =
+            OstrelDelayParameters::lineParameterId (7 - (i % 8), OstrelDelayParameters::lineTime);
+        EXPECT_NEAR (processor.getParameterTree().getRawParameterValue (timeId)->load(),
+                     100.0f + (float)i * 10.0f, 0.01f);
         editor->timerCallback();
         juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true);
         juce::Graphics g (image);
         editor->paintEntireComponent (g, false);
         editor.reset();
     }
-    // The audio thread kept going (no assumption about how far).
-    EXPECT_GE (audio.blocksProcessed(), 0);
+    // The audio thread kept going: it is neither stuck nor dead after the editors went.
+    const int processed = audio.blocksProcessed();
+    const auto until = juce::Time::getMillisecondCounter() + 10000;
+    while (audio.blocksProcessed() < processed + 20 && juce::Time::getMillisecondCounter() < until)
+        juce::Thread::sleep (1);
+    EXPECT_GE (audio.blocksProcessed(), processed + 20);
 }
 
 TEST (EditorTimerTest, PresetBoxFollowsTheCurrentProgram)
@@ -200,23 +222,32 @@ TEST (EditorTimerTest, DirectMidiSwitchChangedElsewhereReachesTheToggle)
     EXPECT_EQ (editor.getMidiActivityToggle().getButtonText(), "PC#--- | Ch. --");
 }
 
-TEST (EditorLifecycleTest, DegenerateSizesKeepEveryRectangleNonNegativeAndStillPaint)
+TEST (EditorLifecycleTest, DegenerateSizesStillPaintAndLayoutRecoversAfterThem)
 {
+    const auto childBounds = [] (OstrelDelayAudioProcessorEditor& e)
+    {
+        std::vector<juce::Rectangle<int>> bounds;
+        for (auto* child : e.getChildren())
+            bounds.push_back (child->getBounds());
+        return bounds;
+    };
     OstrelDelayAudioProcessor processor;
+    OstrelDelayAudioProcessorEditor reference (processor);
+    reference.setSecondaryGlobalsShown (true);
+    reference.setDirectMidiSectionExpanded (true);
+    reference.setSize (1120, 720);
+
     OstrelDelayAudioProcessorEditor editor (processor);
     editor.setSecondaryGlobalsShown (true);
     editor.setDirectMidiSectionExpanded (true);
-    // Set directly, past the host's limits, as a layout pass could see them.
+    // Set directly, past the host's limits, as a layout pass could see them. Component sizes
+    // cannot go below zero (the framework clamps them); the layout's own rectangles are
+    // checked in ProductionLayoutTest. Here every size must paint without fault.
     for (auto [w, h] :
          std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {60, 40}, {300, 200}, {700, 300}, {4000, 90}})
     {
         SCOPED_TRACE (juce::String (w) + "x" + juce::String (h));
         editor.setSize (w, h);
-        for (auto* child : editor.getChildren())
-        {
-            EXPECT_GE (child->getWidth(), 0) << child->getName();
-            EXPECT_GE (child->getHeight(), 0) << child->getName();
-        }
         if (w > 0 && h > 0)
         {
             juce::Image image (juce::Image::RGB, w, h, true);
@@ -224,4 +255,8 @@ TEST (EditorLifecycleTest, DegenerateSizesKeepEveryRectangleNonNegativeAndStillP
             editor.paintEntireComponent (g, false);
         }
     }
+    // Nothing of a degenerate pass sticks: back at a real size the layout is the one a
+    // fresh editor gets.
+    editor.setSize (1120, 720);
+    EXPECT_EQ (childBounds (editor), childBounds (reference));
 }

@@ -187,11 +187,15 @@ TEST_F (ConfirmationOverlayTest, TinyOverlaysClampInsteadOfGoingNegative)
                 overlay.show ("T", "M", "OK", [] (bool) {});
             EXPECT_GE (overlay.getPanelBounds().getWidth(), 1);
             EXPECT_GE (overlay.getPanelBounds().getHeight(), 1);
+            // Everything visible stays inside the panel, and the panel inside the overlay.
+            EXPECT_TRUE (overlay.getLocalBounds().contains (overlay.getPanelBounds()) || w == 0 || h == 0)
+                << overlay.getPanelBounds().toString();
             for (auto* child : overlay.getChildren())
-            {
-                EXPECT_GE (child->getWidth(), 0);
-                EXPECT_GE (child->getHeight(), 0);
-            }
+                if (child->isVisible() && !child->getBounds().isEmpty())
+                {
+                    EXPECT_TRUE (overlay.getLocalBounds().contains (child->getBounds()))
+                        << child->getName() << " " << child->getBounds().toString();
+                }
             juce::Image image (juce::Image::ARGB, std::max (w, 1), std::max (h, 1), true);
             juce::Graphics g (image);
             overlay.paintEntireComponent (g, false);

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 #include "presets/OstrelDelayUserPresets.h"
+#include "support/FolderPermissions.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -369,8 +370,7 @@ TEST_F (EditorPresetWorkflowTest, ExternalFileLoadsIntoTheCurrentSlotAsModified)
 
 TEST_F (EditorPresetWorkflowTest, RestoreFailuresWarnAndKeepEveryOverride)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: folder permissions are not enforced";
+    OSTREL_SKIP_UNLESS_FOLDER_PERMISSIONS_APPLY();
 
     editor->saveCurrentSoundToSlot (5, "Mine");
     editor->saveCurrentSoundToSlot (9, "Also Mine");

@@ -76,3 +76,51 @@ TEST (HostProgramChange, SelectingProgram43AppliesItsSoundAndChangesTheOutput)
     ASSERT_GT (HostTest::rms (before), 1.0e-3);
     EXPECT_GT (HostTest::rms (difference), 0.1 * HostTest::rms (before));
 }
+
+namespace
+{
+// An offline render (the host says so through the VST3 process mode) with an optional
+// program request between two blocks; the samples block by block.
+std::vector<float> renderOffline (int requestBeforeBlock, int program)
+{
+    constexpr int blocks = 40;
+    auto loaded = HostTest::load (sampleRate, blockSize);
+    if (loaded.instance == nullptr)
+        return {};
+    auto& plugin = *loaded.instance;
+    plugin.setNonRealtime (true);
+    HostTest::prepareStereo (plugin, sampleRate, blockSize);
+
+    std::vector<float> samples;
+    juce::MidiBuffer midi;
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (b == requestBeforeBlock)
+            plugin.setCurrentProgram (program);
+        auto buffer = HostTest::noise (2, blockSize, 500 + b);
+        plugin.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            samples.insert (samples.end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + blockSize);
+    }
+    return samples;
+}
+} // namespace
+
+TEST (HostProgramChange, OfflineRendersWithAProgramRequestAreIdenticalAndChangeAtTheNextBlock)
+{
+    constexpr int requestBlock = 13;
+    const auto block = [] (const std::vector<float>& samples, int first, int count)
+    {
+        const auto begin = samples.begin() + (ptrdiff_t)first * 2 * blockSize;
+        return std::vector<float> (begin, begin + (ptrdiff_t)count * 2 * blockSize);
+    };
+
+    const auto unchanged = renderOffline (-1, 0);
+    const auto first = renderOffline (requestBlock, multiTapPingPong);
+    const auto second = renderOffline (requestBlock, multiTapPingPong);
+    ASSERT_FALSE (first.empty());
+    EXPECT_EQ (first, second) << "two offline renders of the same program change differ";
+    EXPECT_EQ (block (first, 0, requestBlock), block (unchanged, 0, requestBlock));
+    EXPECT_NE (block (first, requestBlock, 1), block (unchanged, requestBlock, 1))
+        << "the requested program sounds from the block after the request";
+}

@@ -85,6 +85,19 @@ check "with Direct MIDI off a MIDI program change changes nothing" test "$(rende
 check "Direct MIDI listens on every channel by default" \
     same_sound "$(render "${direct_midi[@]}" --channel 3 --program-change 43)" "$(render --preset "$uri:preset44")"
 
+# A host message that sets a parameter to NaN: the value before it counts, so the render is
+# the unchanged one, finite throughout (it used to turn the whole output into NaN).
+unchanged=$(render --settle-ms 0)
+for param in mix stereoWidth effectLevel directLevel directPan line1Level line4Pan line8Feedback line2Enabled; do
+    check "NaN for $param leaves the sound as it was" test "$(render --settle-ms 0 --set "$uri:$param" nan)" = "$unchanged"
+done
+all_nan=()
+for param in mix stereoWidth effectLevel directLevel directPan line1Level line2Pan line3Feedback line5Level \
+    line6Pan line7Feedback line8Level inputGain outputGain timeScale feedbackScale; do
+    all_nan+=(--set "$uri:$param" nan)
+done
+check "NaN for many parameters at once leaves the sound as it was" test "$(render --settle-ms 0 "${all_nan[@]}")" = "$unchanged"
+
 if ((failures)); then
     echo "$failures LV2 check(s) failed"
     exit 1

@@ -48,4 +48,30 @@ TEST (ProcessorBlocks, ExtraChannelsAreClearedAndMonoOutputAveragesTheSides)
     EXPECT_EQ (wide.getMagnitude (2, 0, 256), 0.0f);
     EXPECT_EQ (wide.getMagnitude (3, 0, 256), 0.0f);
     EXPECT_GT (wide.getMagnitude (0, 0, 256), 0.0f);
+
+    // Mono output: the same sound as the stereo output, its two sides averaged. Direct Pan
+    // and the lines' pans make the sides differ, so taking one side would not pass.
+    setParameter (p, "directPan", -60.0f);
+    OstrelDelayAudioProcessor mono;
+    setParameter (mono, "directPan", -60.0f);
+    juce::AudioProcessor::BusesLayout monoOut;
+    monoOut.inputBuses.add (juce::AudioChannelSet::stereo());
+    monoOut.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (mono.setBusesLayout (monoOut));
+    p.releaseResources();
+    for (auto* processor : {&p, &mono})
+        processor->prepareToPlay (48000.0, 256);
+
+    const auto input = noise (2, 4096, 3);
+    const auto stereoOut = render (p, input, 256);
+    const auto monoOutput = render (mono, input, 256);
+    ASSERT_GT (stereoOut.getMagnitude (0, 0, 4096), 0.01f);
+    double sideDifference = 0.0;
+    for (int i = 0; i < 4096; ++i)
+    {
+        const float left = stereoOut.getSample (0, i), right = stereoOut.getSample (1, i);
+        sideDifference = std::max (sideDifference, (double)std::abs (left - right));
+        ASSERT_NEAR (monoOutput.getSample (0, i), (left + right) * 0.5f, 1.0e-6f) << i;
+    }
+    EXPECT_GT (sideDifference, 0.01);
 }

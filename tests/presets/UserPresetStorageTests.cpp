@@ -1,4 +1,5 @@
 #include "presets/OstrelDelayUserPresets.h"
+#include "support/FolderPermissions.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +62,6 @@ class UserPresetStorage : public ::testing::Test
     juce::File folder;
     juce::StringArray lockedFolders;
 };
-
-bool permissionsAreEnforced()
-{
-    return ::geteuid() != 0;
-}
 
 const juce::Time someTime (2024, 3, 14, 12, 0, 0, 0, false);
 
@@ -439,8 +435,7 @@ TEST_F (UserPresetStorage, FailedReplaceKeepsTheOldFiles)
 
 TEST_F (UserPresetStorage, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFiles)
 {
-    if (!permissionsAreEnforced())
-        GTEST_SKIP() << "running as root: folder permissions are not enforced";
+    OSTREL_SKIP_UNLESS_FOLDER_PERMISSIONS_APPLY();
 
     const auto oldText = xmlText (makePresetFile (12, "Old"));
     write ("012.ostreldelaypreset", oldText);
@@ -513,8 +508,7 @@ TEST_F (UserPresetStorage, RemovalRollsBackWhenTwoFilesShareAName)
 
 TEST_F (UserPresetStorage, RemovalRollsBackWhenAFileSitsInAReadOnlyFolder)
 {
-    if (!permissionsAreEnforced())
-        GTEST_SKIP() << "running as root: folder permissions are not enforced";
+    OSTREL_SKIP_UNLESS_FOLDER_PERMISSIONS_APPLY();
 
     const auto first = write ("001 - One.ostreldelaypreset", "one");
     const auto locked = write ("Locked/002 - Two.ostreldelaypreset", "two");
@@ -530,8 +524,7 @@ TEST_F (UserPresetStorage, RemovalRollsBackWhenAFileSitsInAReadOnlyFolder)
 
 TEST_F (UserPresetStorage, RemovalFailsWithoutTouchingFilesWhenStagingCannotBeCreated)
 {
-    if (!permissionsAreEnforced())
-        GTEST_SKIP() << "running as root: folder permissions are not enforced";
+    OSTREL_SKIP_UNLESS_FOLDER_PERMISSIONS_APPLY();
 
     const auto first = write ("001 - One.ostreldelaypreset", "one");
     lock (folder);

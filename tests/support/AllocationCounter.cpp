@@ -19,7 +19,7 @@ void countAllocation()
         std::abort();
 }
 
-void* allocate (std::size_t size)
+[[maybe_unused]] void* allocate (std::size_t size)
 {
     countAllocation();
     if (void* p = std::malloc (size == 0 ? 1 : size))
@@ -27,7 +27,7 @@ void* allocate (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* allocateAligned (std::size_t size, std::size_t alignment)
+[[maybe_unused]] void* allocateAligned (std::size_t size, std::size_t alignment)
 {
     countAllocation();
     const auto rounded = (size + alignment - 1) / alignment * alignment;

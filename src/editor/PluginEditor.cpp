@@ -161,11 +161,11 @@ void OstrelDelayAudioProcessorEditor::resized()
 
 bool OstrelDelayAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    // The confirmation lies above the save overlay, so it answers first.
-    if (confirmationOverlay.isVisible())
-        return confirmationOverlay.handleKeyFromEditor (key);
-    if (presetSaveOverlay.isVisible())
-        return presetSaveOverlay.handleKeyFromEditor (key);
+    // The confirmation lies above the other dialogs, so it answers first.
+    for (EditorOverlay* overlay :
+         std::initializer_list<EditorOverlay*>{&confirmationOverlay, &tapTempoOverlay, &presetSaveOverlay})
+        if (overlay->isVisible())
+            return overlay->handleKeyFromEditor (key);
     return false;
 }
 

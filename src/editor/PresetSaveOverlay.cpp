@@ -11,8 +11,9 @@ constexpr int maxCardHeight = 300;
 constexpr int rowHeight = 34;
 constexpr int captionWidth = 96;
 constexpr int cardMargin = 24;
+} // namespace
 
-EditorOverlay::CardLook saveCardLook()
+EditorOverlay::CardLook PresetSaveOverlay::cardLook()
 {
     return {0xc7,
             raisedSurfaceColour,
@@ -22,9 +23,8 @@ EditorOverlay::CardLook saveCardLook()
             24,
             7};
 }
-} // namespace
 
-PresetSaveOverlay::PresetSaveOverlay() : EditorOverlay ("Ostrel Delay preset save", saveCardLook())
+PresetSaveOverlay::PresetSaveOverlay() : EditorOverlay ("Ostrel Delay preset save", cardLook())
 {
     titleLabel.setText ("SAVE PRESET", juce::dontSendNotification);
     titleLabel.setFont (UiTypography::options (18.0f, 1));

@@ -21,6 +21,9 @@ class PresetSaveOverlay : public EditorOverlay
     // in an ellipsis. Files keep the full name; only its display is shortened.
     static juce::String elideName (const juce::String& name);
 
+    // The card's drawing, shared by the dialogs that look like this one.
+    static EditorOverlay::CardLook cardLook();
+
     PresetSaveOverlay();
     ~PresetSaveOverlay() override;
 

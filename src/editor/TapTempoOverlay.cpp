@@ -1,6 +1,7 @@
 #include "TapTempoOverlay.h"
 
 #include "EditorStyle.h"
+#include "PresetSaveOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@ constexpr int maxCardWidth = 420;
 constexpr int maxCardHeight = 300;
 constexpr int rowHeight = 34;
 constexpr int padHeight = 64;
+constexpr int cardMargin = 24;
 
 double nowSeconds()
 {
@@ -32,9 +34,8 @@ juce::String formatBpm (double bpm)
     return text + " BPM";
 }
 
-TapTempoOverlay::TapTempoOverlay()
+TapTempoOverlay::TapTempoOverlay() : EditorOverlay ("Ostrel Delay tap tempo", PresetSaveOverlay::cardLook())
 {
-    setName ("Ostrel Delay tap tempo");
 
     titleLabel.setText ("TAP TEMPO", juce::dontSendNotification);
     titleLabel.setFont (UiTypography::options (18.0f, 1));
@@ -71,8 +72,6 @@ TapTempoOverlay::TapTempoOverlay()
         addAndMakeVisible (child);
     }
 
-    setInterceptsMouseClicks (true, true);
-    setWantsKeyboardFocus (true);
     updateTexts();
 }
 
@@ -92,10 +91,7 @@ void TapTempoOverlay::show (double reference, ResultCallback callback)
     referenceBpm = reference;
     resultCallback = std::move (callback);
     updateTexts();
-    setVisible (true);
-    toFront (false);
-    if (isShowing())
-        grabKeyboardFocus();
+    present();
 }
 
 void TapTempoOverlay::tapAt (double seconds)
@@ -158,26 +154,21 @@ bool TapTempoOverlay::keyPressed (const juce::KeyPress& key)
         tapAt (nowSeconds());
         return true;
     }
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        resolve (false);
-        return true;
-    }
     if (key.getKeyCode() == juce::KeyPress::returnKey)
     {
         resolve (true);
         return true;
     }
-    return false;
+    return EditorOverlay::keyPressed (key);
 }
 
 void TapTempoOverlay::resized()
 {
     const int width = getWidth();
     const int height = getHeight();
-    const int cw = std::min (std::max (width, 49) - 48, maxCardWidth);
-    const int ch = std::min (std::max (height, 49) - 48, maxCardHeight);
-    card = {(width - cw) / 2, (height - ch) / 2, cw, ch};
+    const auto card = centredCard (width, height, cardMargin, maxCardWidth, maxCardHeight);
+    const int cw = card.getWidth();
+    const int ch = card.getHeight();
 
     const int ix = card.getX() + 24;
     const int iw = std::max (cw - 48, 0);
@@ -215,23 +206,6 @@ void TapTempoOverlay::resized()
     const int available = std::max (0, iw - cancelWidth - 8);
     const int applyWidth = std::min (available, 110);
     applyButton.setBounds (ix + iw - cancelWidth - 8 - applyWidth, buttonY, applyWidth, buttonHeight);
-}
 
-void TapTempoOverlay::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8)0xc7));
-
-    const auto c = card.toFloat();
-    const juce::Rectangle<float> inset{c.getX() + 0.5f, c.getY() + 0.5f, std::max (c.getWidth() - 1.0f, 0.0f),
-                                       std::max (c.getHeight() - 1.0f, 0.0f)};
-    g.setColour (raisedSurfaceColour);
-    g.fillRoundedRectangle (inset, 9.0f);
-    g.setColour (accentDimColour.withAlpha ((juce::uint8)0xeb));
-    g.drawRoundedRectangle (inset, 9.0f, 1.0f);
-
-    if (card.getWidth() > 48)
-    {
-        g.setColour (accentColour.withAlpha ((juce::uint8)0xb8));
-        g.fillRect (card.getX() + 24, titleLabel.getBottom() + 7, card.getWidth() - 48, 1);
-    }
+    setCardGeometry (card, titleLabel.getBottom());
 }

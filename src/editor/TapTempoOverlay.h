@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorOverlay.h"
 #include "dsp/TempoMath.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -10,7 +11,7 @@
 // The in-editor pad for tapping a tempo: a card like the save overlay's, a pad that the
 // mouse or the space bar taps, the running tempo, and Apply or Cancel. It only measures;
 // what Apply does is the editor's.
-class TapTempoOverlay : public juce::Component
+class TapTempoOverlay : public EditorOverlay
 {
   public:
     // Called after the overlay hid itself: the measured tempo on Apply, nothing on Cancel.
@@ -35,13 +36,16 @@ class TapTempoOverlay : public juce::Component
     juce::TextButton& getCancelButton() noexcept { return cancelButton; }
     juce::Label& getReadout() noexcept { return readoutLabel; }
     juce::Label& getDetail() noexcept { return detailLabel; }
-    juce::Rectangle<int> getCardBounds() const noexcept { return card; }
 
+    // The space bar taps and Return applies; the rest is the shared dialog handling.
     bool keyPressed (const juce::KeyPress& key) override;
     void resized() override;
-    void paint (juce::Graphics& g) override;
 
   private:
+    void cancelFromKeyboard() override { resolve (false); }
+    void confirmFromKeyboard() override { resolve (true); }
+    // The overlay itself keeps the keyboard, so the space bar never clicks a button.
+    void focusDefaultControl (bool) override { grabKeyboardFocus(); }
     void updateTexts();
 
     juce::Label titleLabel;
@@ -55,7 +59,6 @@ class TapTempoOverlay : public juce::Component
     std::optional<double> measuredBpm;
     double referenceBpm = OstrelTempo::defaultReferenceBpm;
     ResultCallback resultCallback;
-    juce::Rectangle<int> card;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TapTempoOverlay)
 };

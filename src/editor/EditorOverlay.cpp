@@ -38,6 +38,33 @@ juce::Rectangle<int> EditorOverlay::centredCard (int width, int height, int marg
     return {(width - w) / 2, (height - h) / 2, w, h};
 }
 
+EditorOverlay::CardColumn::CardColumn (juce::Rectangle<int> cardBounds)
+    : x (cardBounds.getX() + 24), width (std::max (cardBounds.getWidth() - 48, 0)), card (cardBounds),
+      y (cardBounds.getY() + 20), remaining (std::max (cardBounds.getHeight() - 40, 0))
+{
+}
+
+std::pair<int, int> EditorOverlay::CardColumn::take (int wanted)
+{
+    const int h = std::min (wanted, remaining);
+    const int top = y;
+    y += h;
+    remaining -= h;
+    return {top, h};
+}
+
+void EditorOverlay::CardColumn::placeButtons (juce::Component& confirm, juce::Component& cancel,
+                                              int rowHeight) const
+{
+    const int buttonHeight = std::min (rowHeight, std::max (0, card.getHeight() - 40));
+    const int buttonY = card.getBottom() - 20 - buttonHeight;
+    const int cancelWidth = std::min (width, 92);
+    cancel.setBounds (x + width - cancelWidth, buttonY, cancelWidth, buttonHeight);
+    const int available = std::max (0, width - cancelWidth - 8);
+    const int confirmWidth = std::min (available, 110);
+    confirm.setBounds (x + width - cancelWidth - 8 - confirmWidth, buttonY, confirmWidth, buttonHeight);
+}
+
 void EditorOverlay::setCardGeometry (juce::Rectangle<int> cardBounds, int titleBottom)
 {
     card = cardBounds;

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 // What the editor's in-window dialogs share: the overlay covers the editor and darkens
 // it, a card in its centre holds the controls, and while it is visible it has the
 // keyboard. It takes the focus when it appears and takes it back whenever the editor's
@@ -44,6 +46,27 @@ class EditorOverlay : public juce::Component, private juce::Timer
     // The centred card: at most maxWidth x maxHeight, leaving margin pixels of darkened
     // editor on each side, never smaller than 1 x 1 however small the overlay.
     static juce::Rectangle<int> centredCard (int width, int height, int margin, int maxWidth, int maxHeight);
+
+    // The column of a form dialog's card: content 24 px in from the sides and 20 px from
+    // the top and bottom. Each row taken is cut to what is left of the card, so a small
+    // window squeezes the rows instead of spilling them over the card's edge.
+    class CardColumn
+    {
+      public:
+        explicit CardColumn (juce::Rectangle<int> cardBounds);
+        // The next row's top and height.
+        std::pair<int, int> take (int wanted);
+        // Confirm and cancel on the card's bottom edge, 20 px in, cancel at the right.
+        void placeButtons (juce::Component& confirm, juce::Component& cancel, int rowHeight) const;
+
+        const int x;
+        const int width;
+
+      private:
+        const juce::Rectangle<int> card;
+        int y;
+        int remaining;
+    };
 
     // Called by resized with the card and the bottom of the title label.
     void setCardGeometry (juce::Rectangle<int> cardBounds, int titleBottom);

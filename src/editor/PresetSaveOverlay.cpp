@@ -150,23 +150,10 @@ void PresetSaveOverlay::resized()
     const int width = getWidth();
     const int height = getHeight();
     const auto card = centredCard (width, height, cardMargin, maxCardWidth, maxCardHeight);
-    const int cw = card.getWidth();
-    const int ch = card.getHeight();
-
-    const int ix = card.getX() + 24;
-    const int iw = std::max (cw - 48, 0);
-    int y = card.getY() + 20;
-    int remaining = std::max (ch - 40, 0);
-
-    // Every height is cut to what is left of the card.
-    auto take = [&] (int wanted)
-    {
-        const int h = std::min (wanted, remaining);
-        const int top = y;
-        y += h;
-        remaining -= h;
-        return std::pair<int, int>{top, h};
-    };
+    CardColumn column (card);
+    const int ix = column.x;
+    const int iw = column.width;
+    auto take = [&column] (int wanted) { return column.take (wanted); };
 
     auto [titleY, titleH] = take (28);
     titleLabel.setBounds (ix, titleY, iw, titleH);
@@ -185,14 +172,7 @@ void PresetSaveOverlay::resized()
     nameCaption.setBounds (ix, nameY, std::min (iw, captionWidth), nameH);
     nameField.setBounds (fieldLeft, nameY, std::max (0, ix + iw - fieldLeft), nameH);
 
-    // The button row sits on the card's bottom edge, 20 pixels in.
-    const int buttonHeight = std::min (rowHeight, std::max (0, ch - 40));
-    const int buttonY = card.getBottom() - 20 - buttonHeight;
-    const int cancelWidth = std::min (iw, 92);
-    cancelButton.setBounds (ix + iw - cancelWidth, buttonY, cancelWidth, buttonHeight);
-    const int available = std::max (0, iw - cancelWidth - 8);
-    const int saveWidth = std::min (available, 110);
-    saveButton.setBounds (ix + iw - cancelWidth - 8 - saveWidth, buttonY, saveWidth, buttonHeight);
+    column.placeButtons (saveButton, cancelButton, rowHeight);
 
     setCardGeometry (card, titleLabel.getBottom());
 }

@@ -2,6 +2,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 
@@ -29,17 +30,20 @@ static std::string makeTemporaryHome()
 // atoms, whenever its last client disconnects.
 namespace WindowManagerAtoms
 {
-static juce::DynamicLibrary x11;
+// Loaded for the life of the process: unloaded at exit, the library's own lasting
+// allocations (made for JUCE's connection as well) would look leaked to the leak checker.
+static void* x11 = nullptr;
 static void* display = nullptr;
 
 static void create()
 {
-    if (std::getenv ("DISPLAY") == nullptr || !x11.open ("libX11.so.6"))
+    if (std::getenv ("DISPLAY") == nullptr ||
+        (x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_NODELETE)) == nullptr)
         return;
     using OpenDisplay = void* (*)(const char*);
     using InternAtom = unsigned long (*) (void*, const char*, int);
-    auto openDisplay = (OpenDisplay)x11.getFunction ("XOpenDisplay");
-    auto internAtom = (InternAtom)x11.getFunction ("XInternAtom");
+    auto openDisplay = (OpenDisplay)dlsym (x11, "XOpenDisplay");
+    auto internAtom = (InternAtom)dlsym (x11, "XInternAtom");
     if (openDisplay == nullptr || internAtom == nullptr || (display = openDisplay (nullptr)) == nullptr)
         return;
     for (auto* name : {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
@@ -51,7 +55,7 @@ static void create()
 static void release()
 {
     using CloseDisplay = int (*) (void*);
-    if (auto closeDisplay = (CloseDisplay)x11.getFunction ("XCloseDisplay");
+    if (auto closeDisplay = x11 != nullptr ? (CloseDisplay)dlsym (x11, "XCloseDisplay") : nullptr;
         closeDisplay != nullptr && display != nullptr)
         closeDisplay (display);
     display = nullptr;

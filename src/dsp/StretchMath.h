@@ -13,6 +13,45 @@ void lowCutCoefficients (const float* amounts, float* out, int32_t numSamples, d
 void highCutCoefficients (const float* amounts, float* out, int32_t numSamples, double sampleRate) noexcept;
 void panGainsOf (const float* pans, float* left, float* right, int32_t numSamples) noexcept;
 
+// One line's share of a stretch whose feedback loops run side by side (runLoops). The loop of
+// a line reads its memory `delay` samples behind the write position (full read) and at
+// `tapFactor` times that (tap read), mixes the full read times `feedback` with `input` into the
+// memory through the two loop filters, and hands out what the tap heard. Per-sample values come
+// with a stride: 1 for one value per sample, 0 for one value for the whole stretch.
+struct LoopLane
+{
+    const float* delay = nullptr; // in samples, before clamping to the memory; not finite: silence
+    const float* tapFactor = nullptr;
+    const float* feedback = nullptr;
+    const float* lowCut = nullptr; // filter coefficients; negative while the filter is off
+    const float* highCut = nullptr;
+    const float* input = nullptr;
+    float* heard = nullptr;
+    float* full = nullptr; // the full reads, when they go before the recurrence (runLoops)
+    int32_t tapStride = 0, feedbackStride = 0, lowCutStride = 0, highCutStride = 0;
+    bool tapIsFull = true; // the tap reads where the full read does
+    float* memory = nullptr;
+    int32_t length = 0;     // of the memory; longer than two stretches
+    int32_t writeIndex = 0; // below length; advanced by the stretch
+    float maxDistance = 0.0f;
+    float lowState = 0.0f, highState = 0.0f; // advanced by the stretch
+};
+
+// Runs the loops of count lines for numSamples samples (at most 256). Where all of a line's
+// reads lie farther back than the stretch reaches, its reads go first and its recurrence (the
+// feedback mix, the filters and the writes) runs side by side with other such lines, one line
+// per vector lane; any other line runs runLoop. Each line's result is exactly runLoop's.
+void runLoops (LoopLane* lanes, int32_t count, int32_t numSamples) noexcept;
+// One line's loop, sample by sample: the form the lanes follow, and the one used for a line
+// running alone or when lanes are switched off.
+void runLoop (LoopLane& lane, int32_t numSamples) noexcept;
+// The recurrence of a line whose reads are done (lane.full holds the full reads).
+void runRecurrence (LoopLane& lane, int32_t numSamples) noexcept;
+// For tests and benchmarks: run every line's loop on its own (false) or lines side by side
+// where they are independent (true, the default).
+void useLanes (bool lanes) noexcept;
+bool lanesEnabled() noexcept;
+
 // Lets Highway choose the instruction set now (message thread, from prepare), so the audio
 // thread's first stretch does not.
 void chooseInstructionSet() noexcept;

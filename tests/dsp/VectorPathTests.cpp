@@ -21,6 +21,13 @@ struct BaselineOnly
     ~BaselineOnly() { OstrelDsp::Stretch::useBaselineOnly (false); }
 };
 
+// Restores lines running side by side however a test ends.
+struct LinesOneByOne
+{
+    explicit LinesOneByOne (bool on) { OstrelDsp::Stretch::useLanes (!on); }
+    ~LinesOneByOne() { OstrelDsp::Stretch::useLanes (true); }
+};
+
 // A ramp as a smoothed value produces it: the stretch forms rely on amounts moving one way.
 std::vector<float> ramp (float from, float to, int n)
 {
@@ -82,10 +89,13 @@ TEST (StretchForms, FilterCoefficientsAndPanGainsFollowTheScalarFormulas)
     }
 }
 
-TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSet)
+// Against the best instruction set with lines side by side: the baseline instruction set, and
+// every line's loop on its own. Line 4 reads closer than a stretch reaches at the larger blocks
+// (its reads cannot go first), line 3 listens to line 1, odd lines listen at a tap.
+TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSetAndWithLinesOneByOne)
 {
     Lines lines{};
-    const float times[] = {22, 29, 41, 53, 82, 107, 241, 327};
+    const float times[] = {22, 29, 41, 53, 3, 107, 241, 327};
     for (int i = 0; i < 8; ++i)
     {
         auto& l = lines[(size_t)i];
@@ -148,17 +158,23 @@ TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSet)
     {
         const auto best = render (c.sampleRate, c.blockSize);
         const std::string bestName = OstrelDsp::Stretch::activeInstructionSet();
-        Stereo baseline;
+        Stereo baseline, oneByOne;
         std::string baselineName;
         {
             BaselineOnly only (true);
             baseline = render (c.sampleRate, c.blockSize);
             baselineName = OstrelDsp::Stretch::activeInstructionSet();
         }
+        {
+            LinesOneByOne only (true);
+            oneByOne = render (c.sampleRate, c.blockSize);
+        }
         std::printf ("  %.0f Hz, block %d: best instruction set %s, baseline %s\n", c.sampleRate, c.blockSize,
                      bestName.c_str(), baselineName.c_str());
         ASSERT_GT (energy (best.left), 1.0);
         EXPECT_EQ (best.left, baseline.left) << c.sampleRate << " " << c.blockSize;
         EXPECT_EQ (best.right, baseline.right) << c.sampleRate << " " << c.blockSize;
+        EXPECT_EQ (best.left, oneByOne.left) << c.sampleRate << " " << c.blockSize;
+        EXPECT_EQ (best.right, oneByOne.right) << c.sampleRate << " " << c.blockSize;
     }
 }

@@ -108,7 +108,8 @@ bool DelayLineVoice::process (const float* input, const float* modPhase, const L
         Stretch::LoopLane lane;
         beginStretch (input, modPhase, factors, numSamples, lane);
         Stretch::runLoop (lane, numSamples);
-        finishStretch (lane, left, right, send, numSamples);
+        commitStretch (lane, numSamples);
+        writeOutputs (lane, left, right, send, numSamples);
         return true;
     }
     if (!isRunning())
@@ -280,8 +281,8 @@ bool DelayLineVoice::beginStretch (const float* input, const float* modPhase, co
 // One stretch of the line, up to its feedback loop. Each value that holds still is worked out
 // once; only values that ramp get per-sample arrays, filled in passes the compiler can run in
 // vector lanes (pan gains and filter coefficients by the stretch forms of DspMath). The loop
-// (Stretch::runLoop, or runLoops with other lines) takes the delays and coefficients from
-// the arena; finishStretch then makes the outputs.
+// (Stretch::runLoop, or readAhead and runRecurrences with other lines) takes the delays and
+// coefficients from the arena; commitStretch and writeOutputs then finish the stretch.
 void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, const LineFactors& factors,
                                      int32_t numSamples, Stretch::LoopLane& lane) noexcept
 {
@@ -426,18 +427,21 @@ void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, 
     }
 }
 
-void DelayLineVoice::finishStretch (const Stretch::LoopLane& lane, float* left, float* right, float* send,
-                                    int32_t numSamples) noexcept
+void DelayLineVoice::commitStretch (const Stretch::LoopLane& lane, int32_t numSamples) noexcept
+{
+    memory->writeIndex = lane.writeIndex;
+    memory->noteWritten (numSamples);
+    lowCutState = lane.lowState;
+    highCutState = lane.highState;
+}
+
+void DelayLineVoice::writeOutputs (const Stretch::LoopLane& lane, float* left, float* right, float* send,
+                                   int32_t numSamples) noexcept
 {
     const int32_t n = numSamples;
     const float* const input = lane.input;
     const float* const heard = lane.heard;
-    memory->writeIndex = lane.writeIndex;
-    memory->noteWritten (n);
-    lowCutState = lane.lowState;
-    highCutState = lane.highState;
 
-    // Outputs last: level and pan need only the samples the loop produced.
     const bool reverse = phaseReverse;
     if (level.isRamping() || pan.isRamping())
     {

@@ -38,16 +38,17 @@ class DelayLineVoice
     bool process (const float* input, const float* modPhase, const LineFactors& factors, float* left,
                   float* right, float* send, int32_t numSamples) noexcept;
 
-    // The same stretch in three steps, so the engine can run the feedback loops of several lines
-    // side by side (Stretch::runLoops) between the first and the last: beginStretch readies
-    // the lane (or returns false, advancing the smoothed values, when the line is not running),
-    // finishStretch takes the loop's results back and writes the outputs. Only for stretches
-    // canRunStretch accepts.
+    // The same stretch in steps, so the engine can run the feedback loops of several lines side
+    // by side: beginStretch readies the lane (or returns false, advancing the smoothed values,
+    // when the line is not running); after the loop, commitStretch takes the memory's write
+    // position and the filter states back. writeOutputs needs only what the tap heard, so it may
+    // come before the loop when the reads went ahead. Only for stretches canRunStretch accepts.
     bool canRunStretch (int32_t numSamples) const noexcept;
     bool beginStretch (const float* input, const float* modPhase, const LineFactors& factors,
                        int32_t numSamples, OstrelDsp::Stretch::LoopLane& lane) noexcept;
-    void finishStretch (const OstrelDsp::Stretch::LoopLane& lane, float* left, float* right, float* send,
-                        int32_t numSamples) noexcept;
+    void commitStretch (const OstrelDsp::Stretch::LoopLane& lane, int32_t numSamples) noexcept;
+    void writeOutputs (const OstrelDsp::Stretch::LoopLane& lane, float* left, float* right, float* send,
+                       int32_t numSamples) noexcept;
 
     // The longest stretch the stepwise form takes.
     static constexpr int32_t maxStretch = 256;

@@ -348,27 +348,36 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
 
     uint32_t written = 0;
     std::array<const float*, numLines> memberPhase{};
-    // Lines whose stretches have begun and whose loops wait to run side by side; none of them
-    // feeds another, so their loops are independent. A line that listens to one of them, or a
-    // group, runs them first.
+    // Lines whose stretches have begun and whose loops wait to run. Where a line's reads went
+    // ahead its outputs are written at once, so lines listening to it can join, and its
+    // recurrence waits to run side by side with the others'; a line whose reads could not go
+    // ahead runs its whole loop later, so a line listening to it, or a group, runs the waiting
+    // loops first.
     std::array<Stretch::LoopLane, numLines> lanes;
+    std::array<Stretch::LoopLane*, numLines> readLanes{};
     std::array<int, numLines> laneLine{};
+    std::array<bool, numLines> laneReadAhead{};
     int numLanes = 0;
+    int numReadLanes = 0;
     uint32_t pending = 0;
     auto runPending = [&]
     {
-        if (Stretch::lanesEnabled())
-            Stretch::runLoops (lanes.data(), numLanes, numSamples);
-        else
-            for (int k = 0; k < numLanes; ++k)
-                Stretch::runLoop (lanes[(size_t)k], numSamples);
+        Stretch::runRecurrences (readLanes.data(), numReadLanes, numSamples);
         for (int k = 0; k < numLanes; ++k)
         {
+            auto& lane = lanes[(size_t)k];
             const auto line = (size_t)laneLine[(size_t)k];
-            lines[line].finishStretch (lanes[(size_t)k], slotLeft[line], slotRight[line], slotSend[line],
-                                       numSamples);
+            if (laneReadAhead[(size_t)k])
+            {
+                lines[line].commitStretch (lane, numSamples);
+                continue;
+            }
+            Stretch::runLoop (lane, numSamples);
+            lines[line].commitStretch (lane, numSamples);
+            lines[line].writeOutputs (lane, slotLeft[line], slotRight[line], slotSend[line], numSamples);
         }
         numLanes = 0;
+        numReadLanes = 0;
         pending = 0;
     };
 
@@ -409,9 +418,21 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
             const float* modPhase = r.sync >= 0 ? syncedPhase[(size_t)i] : linePhase[(size_t)i];
             if (line.isRunning() && line.canRunStretch (numSamples))
             {
-                line.beginStretch (input, modPhase, factors, numSamples, lanes[(size_t)numLanes]);
+                auto& lane = lanes[(size_t)numLanes];
+                line.beginStretch (input, modPhase, factors, numSamples, lane);
+                const bool readFirst = Stretch::lanesEnabled() && Stretch::readAhead (lane, numSamples);
+                if (readFirst)
+                {
+                    line.writeOutputs (lane, slotLeft[(size_t)i], slotRight[(size_t)i], slotSend[(size_t)i],
+                                       numSamples);
+                    readLanes[(size_t)numReadLanes++] = &lane;
+                }
+                else
+                {
+                    pending |= 1u << i;
+                }
+                laneReadAhead[(size_t)numLanes] = readFirst;
                 laneLine[(size_t)numLanes++] = i;
-                pending |= 1u << i;
                 written |= 1u << i;
             }
             else if (line.process (input, modPhase, factors, slotLeft[(size_t)i], slotRight[(size_t)i],

@@ -330,21 +330,21 @@ void runRecurrence (LoopLane& lane, int32_t numSamples) noexcept
     lane.highState = highState;
 }
 
-void runLoops (LoopLane* lanes, int32_t count, int32_t numSamples) noexcept
+bool readAhead (LoopLane& lane, int32_t numSamples) noexcept
 {
-    LoopLane* ready[8];
-    int32_t numReady = 0;
-    for (int32_t k = 0; k < count; ++k)
+    return HWY_DYNAMIC_DISPATCH (ReadAhead) (lane, numSamples);
+}
+
+void runRecurrences (LoopLane* const* lanes, int32_t count, int32_t numSamples) noexcept
+{
+    for (int32_t k = 0; k < count; k += 8)
     {
-        if (numReady < 8 && HWY_DYNAMIC_DISPATCH (ReadAhead) (lanes[k], numSamples))
-            ready[numReady++] = &lanes[k];
+        const int32_t group = std::min (count - k, 8);
+        if (group == 1)
+            runRecurrence (*lanes[k], numSamples);
         else
-            runLoop (lanes[k], numSamples);
+            HWY_DYNAMIC_DISPATCH (RunRecurrences) (lanes + k, group, numSamples);
     }
-    if (numReady == 1)
-        runRecurrence (*ready[0], numSamples);
-    else if (numReady > 1)
-        HWY_DYNAMIC_DISPATCH (RunRecurrences) (ready, numReady, numSamples);
 }
 
 void runLoop (LoopLane& lane, int32_t numSamples) noexcept

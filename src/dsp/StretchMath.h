@@ -13,7 +13,7 @@ void lowCutCoefficients (const float* amounts, float* out, int32_t numSamples, d
 void highCutCoefficients (const float* amounts, float* out, int32_t numSamples, double sampleRate) noexcept;
 void panGainsOf (const float* pans, float* left, float* right, int32_t numSamples) noexcept;
 
-// One line's share of a stretch whose feedback loops run side by side (runLoops). The loop of
+// One line's share of a stretch whose feedback loops may run side by side with other lines'. The loop of
 // a line reads its memory `delay` samples behind the write position (full read) and at
 // `tapFactor` times that (tap read), mixes the full read times `feedback` with `input` into the
 // memory through the two loop filters, and hands out what the tap heard. Per-sample values come
@@ -27,7 +27,7 @@ struct LoopLane
     const float* highCut = nullptr;
     const float* input = nullptr;
     float* heard = nullptr;
-    float* full = nullptr; // the full reads, when they go before the recurrence (runLoops)
+    float* full = nullptr; // the full reads, when they go before the recurrence (readAhead)
     int32_t tapStride = 0, feedbackStride = 0, lowCutStride = 0, highCutStride = 0;
     bool tapIsFull = true; // the tap reads where the full read does
     float* memory = nullptr;
@@ -37,18 +37,20 @@ struct LoopLane
     float lowState = 0.0f, highState = 0.0f; // advanced by the stretch
 };
 
-// Runs the loops of count lines for numSamples samples (at most 256). Where all of a line's
-// reads lie farther back than the stretch reaches, its reads go first and its recurrence (the
-// feedback mix, the filters and the writes) runs side by side with other such lines, one line
-// per vector lane; any other line runs runLoop. Each line's result is exactly runLoop's.
-void runLoops (LoopLane* lanes, int32_t count, int32_t numSamples) noexcept;
-// One line's loop, sample by sample: the form the lanes follow, and the one used for a line
-// running alone or when lanes are switched off.
-void runLoop (LoopLane& lane, int32_t numSamples) noexcept;
-// The recurrence of a line whose reads are done (lane.full holds the full reads).
+// Where every read of a line's stretch lies farther back than the stretch reaches, the reads
+// can go before the recurrence (the feedback mix, the filters and the writes): readAhead then
+// fills lane.full and lane.heard and returns true, else it does nothing and returns false.
+bool readAhead (LoopLane& lane, int32_t numSamples) noexcept;
+// The recurrences of count lines whose reads went ahead, side by side in vector lanes (eight
+// lines to a vector where the processor has them). Each line's result is exactly runLoop's.
+void runRecurrences (LoopLane* const* lanes, int32_t count, int32_t numSamples) noexcept;
+// The recurrence of one line whose reads went ahead.
 void runRecurrence (LoopLane& lane, int32_t numSamples) noexcept;
-// For tests and benchmarks: run every line's loop on its own (false) or lines side by side
-// where they are independent (true, the default).
+// One line's whole loop, sample by sample: the form the others follow, and the one for a line
+// that reads closer than its stretch reaches or when lanes are switched off.
+void runLoop (LoopLane& lane, int32_t numSamples) noexcept;
+// For tests and benchmarks: run every line's whole loop on its own (false) or reads ahead and
+// recurrences side by side where they can (true, the default).
 void useLanes (bool lanes) noexcept;
 bool lanesEnabled() noexcept;
 

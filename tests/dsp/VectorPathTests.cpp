@@ -116,9 +116,9 @@ TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSetAndWithLinesOneByOne
     topology.lines[7] = {-1, 5, 7, -1, 0.0f};
     topology.lines[3].input = 1;
 
-    auto render = [&] (double sampleRate, int blockSize)
+    auto render = [&] (double sampleRate, int blockSize, int seconds)
     {
-        const auto input = noise ((int)sampleRate, 31);
+        const auto input = noise ((int)sampleRate * seconds, 31);
         OstrelDelayEngine engine;
         engine.prepare (sampleRate);
         Stereo out{input, input};
@@ -153,21 +153,24 @@ TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSetAndWithLinesOneByOne
     {
         double sampleRate;
         int blockSize;
+        int seconds = 1;
     };
-    for (const auto& c : {Case{48000.0, 480}, Case{44100.0, 333}, Case{96000.0, 512}, Case{48000.0, 32}})
+    // The low rate runs long enough for every memory's write position to wrap around.
+    for (const auto& c : {Case{48000.0, 480}, Case{44100.0, 333}, Case{96000.0, 512}, Case{48000.0, 32},
+                          Case{8000.0, 100, 9}})
     {
-        const auto best = render (c.sampleRate, c.blockSize);
+        const auto best = render (c.sampleRate, c.blockSize, c.seconds);
         const std::string bestName = OstrelDsp::Stretch::activeInstructionSet();
         Stereo baseline, oneByOne;
         std::string baselineName;
         {
             BaselineOnly only (true);
-            baseline = render (c.sampleRate, c.blockSize);
+            baseline = render (c.sampleRate, c.blockSize, c.seconds);
             baselineName = OstrelDsp::Stretch::activeInstructionSet();
         }
         {
             LinesOneByOne only (true);
-            oneByOne = render (c.sampleRate, c.blockSize);
+            oneByOne = render (c.sampleRate, c.blockSize, c.seconds);
         }
         std::printf ("  %.0f Hz, block %d: best instruction set %s, baseline %s\n", c.sampleRate, c.blockSize,
                      bestName.c_str(), baselineName.c_str());

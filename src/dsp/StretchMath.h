@@ -13,11 +13,13 @@ void lowCutCoefficients (const float* amounts, float* out, int32_t numSamples, d
 void highCutCoefficients (const float* amounts, float* out, int32_t numSamples, double sampleRate) noexcept;
 void panGainsOf (const float* pans, float* left, float* right, int32_t numSamples) noexcept;
 
-// One line's share of a stretch whose feedback loops may run side by side with other lines'. The loop of
-// a line reads its memory `delay` samples behind the write position (full read) and at
-// `tapFactor` times that (tap read), mixes the full read times `feedback` with `input` into the
+// One line's share of a stretch (at most 256 samples) whose feedback loop may run side by side
+// with other lines'. The loop of a line reads its memory `delay` samples behind the write position (full
+// read) and at `tapFactor` times that (tap read), mixes the full read times `feedback` with `input` into the
 // memory through the two loop filters, and hands out what the tap heard. Per-sample values come
-// with a stride: 1 for one value per sample, 0 for one value for the whole stretch.
+// with a stride: 1 for one value per sample, 0 for one value for the whole stretch. Per-sample
+// arrays (input, full and the values with stride 1) are readable up to the stretch's length
+// rounded up to eight samples: the lanes take eight samples at a time.
 struct LoopLane
 {
     const float* delay = nullptr; // in samples, before clamping to the memory; not finite: silence

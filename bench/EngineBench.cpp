@@ -174,6 +174,8 @@ int main (int argc, char** argv)
 {
     // "--fast-only" skips the reference and the baseline instruction set (handy under a profiler).
     const bool fastOnly = argc > 1 && std::string (argv[1]) == "--fast-only";
+    // A second argument keeps only the cases whose name starts with it ("(a)").
+    const std::string only = argc > 2 ? argv[2] : "";
     OstrelDsp::Stretch::useBaselineOnly (false);
     const std::string best = OstrelDsp::Stretch::activeInstructionSet();
     OstrelDsp::Stretch::useBaselineOnly (true);
@@ -198,8 +200,11 @@ int main (int argc, char** argv)
 
     // Rounds over all cases, best of the rounds per case: a disturbance by other work on this
     // shared machine then spoils one round of every case instead of every run of one case.
-    const std::vector<Scenario> scenarios{allLines(),       tapGroup(), serialChain(), allOff(),
-                                          automatedLines(), highRate(), smallBlocks()};
+    std::vector<Scenario> scenarios{allLines(),       tapGroup(), serialChain(), allOff(),
+                                    automatedLines(), highRate(), smallBlocks()};
+    scenarios.erase (std::remove_if (scenarios.begin(), scenarios.end(),
+                                     [&only] (const Scenario& s) { return s.name.rfind (only, 0) != 0; }),
+                     scenarios.end());
     const int rounds = fastOnly ? 6 : 5;
     std::vector<Timing> fast (scenarios.size()), scalar (scenarios.size()), reference (scenarios.size());
     auto keepBest = [] (Timing& best, const Timing& t)
@@ -239,7 +244,8 @@ int main (int argc, char** argv)
                      reference[i].cpu * 1000.0, 1.0 / reference[i].cpu, reference[i].cpu / fast[i].cpu,
                      scalar[i].cpu / fast[i].cpu);
     }
-    std::printf ("\nAutomated (e) against steady (a): %.2fx the CPU time\n", automatedCpu / steadyCpu);
+    if (steadyCpu > 0.0 && automatedCpu > 0.0)
+        std::printf ("\nAutomated (e) against steady (a): %.2fx the CPU time\n", automatedCpu / steadyCpu);
 
     std::printf ("\nDelay memory held per instance:\n");
     for (double rate : {44100.0, 48000.0, 96000.0, 192000.0})

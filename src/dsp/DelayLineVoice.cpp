@@ -103,6 +103,15 @@ bool DelayLineVoice::valuesFinite() const noexcept
 bool DelayLineVoice::process (const float* input, const float* modPhase, const LineFactors& factors,
                               float* left, float* right, float* send, int32_t numSamples) noexcept
 {
+    if (isRunning() && canRunStretch (numSamples))
+    {
+        Stretch::LoopLane lane;
+        beginStretch (input, modPhase, factors, numSamples, lane);
+        Stretch::runLoop (lane, numSamples);
+        commitStretch (lane, numSamples);
+        writeOutputs (lane, left, right, send, numSamples);
+        return true;
+    }
     if (!isRunning())
     {
         for (auto* value : {&time, &feedback, &level, &pan, &modDepth, &lowCut, &highCut, &tap})
@@ -111,11 +120,7 @@ bool DelayLineVoice::process (const float* input, const float* modPhase, const L
     }
 
     memory->wrapWriteIndex();
-    // runStretch wants the memory longer than two stretches (true at any sensible rate).
-    if (numSamples <= maxStretch && memory->size() >= 2 * maxStretch && valuesFinite())
-        runStretch (input, modPhase, factors, left, right, send, numSamples);
-    else
-        run<false> (input, modPhase, factors, left, right, send, numSamples);
+    run<false> (input, modPhase, factors, left, right, send, numSamples);
     memory->noteWritten (numSamples);
     return true;
 }
@@ -253,63 +258,56 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
     highCutState = highState;
 }
 
-// One stretch of the line. Each value that holds still is worked out once; only values that
-// ramp get per-sample arrays, filled in passes the compiler can run in vector lanes (pan
-// gains and filter coefficients by the stretch forms of DspMath). Then three simple loops:
-// read positions (no memory access), the feedback loop with its filters, and the outputs.
-void DelayLineVoice::runStretch (const float* input, const float* modPhase, const LineFactors& factors,
-                                 float* left, float* right, float* send, int32_t numSamples) noexcept
+bool DelayLineVoice::canRunStretch (int32_t numSamples) const noexcept
+{
+    // The loop wants the memory longer than two stretches (true at any sensible rate).
+    return arena != nullptr && numSamples <= maxStretch && memory->size() >= 2 * maxStretch && valuesFinite();
+}
+
+bool DelayLineVoice::beginStretch (const float* input, const float* modPhase, const LineFactors& factors,
+                                   int32_t numSamples, Stretch::LoopLane& lane) noexcept
+{
+    if (!isRunning())
+    {
+        for (auto* value : {&time, &feedback, &level, &pan, &modDepth, &lowCut, &highCut, &tap})
+            value->skip (numSamples);
+        return false;
+    }
+    memory->wrapWriteIndex();
+    prepareStretch (input, modPhase, factors, numSamples, lane);
+    return true;
+}
+
+// One stretch of the line, up to its feedback loop. Each value that holds still is worked out
+// once; only values that ramp get per-sample arrays, filled in passes the compiler can run in
+// vector lanes (pan gains and filter coefficients by the stretch forms of DspMath). The loop
+// (Stretch::runLoop, or readAhead and runRecurrences with other lines) takes the delays and
+// coefficients from the arena; commitStretch and writeOutputs then finish the stretch.
+void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, const LineFactors& factors,
+                                     int32_t numSamples, Stretch::LoopLane& lane) noexcept
 {
     const int32_t n = numSamples;
     const int32_t stride = factors.stride;
     const float rate = sampleRateF;
-    float* const buffer = memory->data();
-    const int32_t length = memory->size();
-    const float maxDistance = (float)(length - 2);
+    const float maxDistance = (float)(memory->size() - 2);
     const int32_t waveIndex = wave;
 
-    // Read positions: delay time, usable depth and tap.
-    int32_t fullIndex[maxStretch], tapIndex[maxStretch];
-    float fullFraction[maxStretch], tapFraction[maxStretch], valid[maxStretch];
-    float modulation[maxStretch];
-    bool tapIsFull = true;
+    float* const delay = arena + delayArray * maxStretch;
+    float* const tapFactor = arena + tapArray * maxStretch;
+    lane.delay = delay;
+    lane.tapFactor = tapFactor;
+    lane.tapStride = 0;
+    lane.input = input;
+    lane.heard = arena + heardArray * maxStretch;
+    lane.full = arena + fullArray * maxStretch;
+    lane.memory = memory->data();
+    lane.length = memory->size();
+    lane.writeIndex = memory->writeIndex;
+    lane.maxDistance = maxDistance;
+    lane.lowState = lowCutState;
+    lane.highState = highCutState;
 
-    const int32_t startIndex = memory->writeIndex;
-    // Position `distance` behind the write position of sample j, split into index and fraction
-    // as DelayMemory::read does. Without a wrap of the write position inside the loop the
-    // compiler runs these passes in vector lanes: the unwrapped position exceeds the length by
-    // less than a stretch, and the distance is below the length, so one correction suffices.
-    auto locate = [length, startIndex] (int32_t j, float distance, int32_t& index, float& fraction)
-    {
-        const int32_t whole = (int32_t)distance;
-        const float part = distance - (float)whole;
-        const bool between = part > 0.0f;
-        const int32_t i = startIndex + j - whole - (between ? 1 : 0);
-        index = i < 0 ? i + length : (i >= length ? i - length : i);
-        fraction = between ? 1.0f - part : 0.0f;
-    };
-    // Full and tap read positions of a stretch of delays in samples (a delay that is not
-    // finite reads nothing); tap factors per sample (stride 1) or one for all (stride 0).
-    float delay[maxStretch];
-    auto locateStretch = [&] (const float* tapFactor, int32_t tapStride)
-    {
-        for (int32_t j = 0; j < n; ++j)
-        {
-            const float d = delay[j];
-            const bool ok = std::isfinite (d);
-            valid[j] = ok ? 1.0f : 0.0f;
-            locate (j, ok ? clampf (d, 1.0f, maxDistance) : 1.0f, fullIndex[j], fullFraction[j]);
-        }
-        if (tapIsFull)
-            return;
-        for (int32_t j = 0; j < n; ++j)
-        {
-            const float d = delay[j];
-            const bool ok = std::isfinite (d);
-            locate (j, ok ? std::min (std::max (tapFactor[j * tapStride] * d, 1.0f), maxDistance) : 1.0f,
-                    tapIndex[j], tapFraction[j]);
-        }
-    };
+    float modulation[maxStretch];
     auto modulationOf = [&]
     {
         if (waveIndex == 0)
@@ -321,20 +319,21 @@ void DelayLineVoice::runStretch (const float* input, const float* modPhase, cons
 
     if (stride != 0 || time.isRamping() || modDepth.isRamping() || tap.isRamping())
     {
-        float timeMs[maxStretch], usable[maxStretch], tp[maxStretch];
+        float timeMs[maxStretch], usable[maxStretch];
         time.fillNextValues (timeMs, n);
         modDepth.fillNextValues (usable, n);
-        tap.fillNextValues (tp, n);
+        tap.fillNextValues (tapFactor, n);
         bool anyModulated = false;
+        bool tapIsFull = true;
         for (int32_t j = 0; j < n; ++j)
         {
             const float t = scaledLineTimeMs (timeMs[j], factors.time[j * stride]);
             const float depth = clampf (usable[j], 0.0f, maxModDepthMs) * factors.depthScale[j * stride];
             timeMs[j] = t;
             usable[j] = usableDepthMs (depth, t);
-            tp[j] = clampf (tp[j], 0.0f, 1.0f);
+            tapFactor[j] = clampf (tapFactor[j], 0.0f, 1.0f);
             anyModulated = anyModulated || usable[j] > 0.0f;
-            tapIsFull = tapIsFull && tp[j] == 1.0f;
+            tapIsFull = tapIsFull && tapFactor[j] == 1.0f;
         }
         if (anyModulated)
             modulationOf();
@@ -345,7 +344,8 @@ void DelayLineVoice::runStretch (const float* input, const float* modPhase, cons
             const float ms = usable[j] > 0.0f ? modulation[j] * usable[j] + timeMs[j] : timeMs[j];
             delay[j] = clampf (ms, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
         }
-        locateStretch (tp, 1);
+        lane.tapIsFull = tapIsFull;
+        lane.tapStride = 1;
     }
     else
     {
@@ -353,128 +353,99 @@ void DelayLineVoice::runStretch (const float* input, const float* modPhase, cons
         const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
         const float usableDepth = usableDepthMs (depth, timeMs);
         const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
-        const bool modulated = usableDepth > 0.0f;
         const float fixedDelay = clampf (timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
-        const float fixedDistance = clampf (fixedDelay, 1.0f, maxDistance);
-        const float fixedTapDistance = std::min (std::max (tp * fixedDelay, 1.0f), maxDistance);
-        tapIsFull = tp == 1.0f || (!modulated && fixedTapDistance == fixedDistance);
+        tapFactor[0] = tp;
+        lane.tapIsFull = tp == 1.0f;
 
-        if (modulated)
+        if (usableDepth > 0.0f)
         {
             modulationOf();
             for (int32_t j = 0; j < n; ++j)
                 delay[j] = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
                            0.001f * rate;
-            locateStretch (&tp, 0);
         }
         else
         {
-            for (int32_t j = 0; j < n; ++j)
-            {
-                valid[j] = 1.0f;
-                locate (j, fixedDistance, fullIndex[j], fullFraction[j]);
-                if (!tapIsFull)
-                    locate (j, fixedTapDistance, tapIndex[j], tapFraction[j]);
-            }
+            std::fill (delay, delay + n, fixedDelay);
         }
     }
 
     // Feedback and filter coefficients: one value (stride 0) or one per sample. A negative
     // coefficient marks a filter that is off.
-    float fbRamp[maxStretch], lowRamp[maxStretch], highRamp[maxStretch], amounts[maxStretch];
-    float fbValue, lowValue, highValue;
-    const float* fb = &fbValue;
-    const float* lowC = &lowValue;
-    const float* highC = &highValue;
-    int32_t fbStride = 0, lowStride = 0, highStride = 0;
+    float* const fb = arena + feedbackArray * maxStretch;
+    float* const lowC = arena + lowCutArray * maxStretch;
+    float* const highC = arena + highCutArray * maxStretch;
+    lane.feedback = fb;
+    lane.lowCut = lowC;
+    lane.highCut = highC;
+    lane.feedbackStride = 0;
+    lane.lowCutStride = 0;
+    lane.highCutStride = 0;
     if (stride != 0 || feedback.isRamping())
     {
-        feedback.fillNextValues (fbRamp, n);
+        feedback.fillNextValues (fb, n);
         for (int32_t j = 0; j < n; ++j)
-            fbRamp[j] = clampf (fbRamp[j] * factors.feedback[j * stride], 0.0f, maxFeedback);
-        fb = fbRamp;
-        fbStride = 1;
+            fb[j] = clampf (fb[j] * factors.feedback[j * stride], 0.0f, maxFeedback);
+        lane.feedbackStride = 1;
     }
     else
     {
-        fbValue = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
+        fb[0] = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     }
+    float amounts[maxStretch];
     if (lowCut.isRamping())
     {
         lowCut.fillNextValues (amounts, n);
-        Stretch::lowCutCoefficients (amounts, lowRamp, n, sampleRate);
-        lowC = lowRamp;
-        lowStride = 1;
+        Stretch::lowCutCoefficients (amounts, lowC, n, sampleRate);
+        lane.lowCutStride = 1;
     }
     else
     {
         const float amount = lowCut.getTargetValue();
-        lowValue = -1.0f;
+        lowC[0] = -1.0f;
         if (amount > filterOffAmount)
         {
             lowCutCoefficientCache.update (amount, lowCutCoefficient, sampleRate);
-            lowValue = lowCutCoefficientCache.value;
+            lowC[0] = lowCutCoefficientCache.value;
         }
     }
     if (highCut.isRamping())
     {
         highCut.fillNextValues (amounts, n);
-        Stretch::highCutCoefficients (amounts, highRamp, n, sampleRate);
-        highC = highRamp;
-        highStride = 1;
+        Stretch::highCutCoefficients (amounts, highC, n, sampleRate);
+        lane.highCutStride = 1;
     }
     else
     {
         const float amount = highCut.getTargetValue();
-        highValue = -1.0f;
+        highC[0] = -1.0f;
         if (amount > filterOffAmount)
         {
             highCutCoefficientCache.update (amount, highCutCoefficient, sampleRate);
-            highValue = highCutCoefficientCache.value;
+            highC[0] = highCutCoefficientCache.value;
         }
     }
+}
 
-    // The feedback loop: read, filter and write back, sample by sample, since each write feeds
-    // later reads of the same stretch when the delay is shorter than the stretch.
-    float heard[maxStretch];
-    int32_t writeIndex = startIndex;
-    float lowState = lowCutState;
-    float highState = highCutState;
-    for (int32_t j = 0; j < n; ++j)
-    {
-        const int32_t i = fullIndex[j];
-        const int32_t next = i + 1 == length ? 0 : i + 1;
-        const float a = buffer[i];
-        const float y = (a + fullFraction[j] * (buffer[next] - a)) * valid[j];
-        if (tapIsFull)
-        {
-            heard[j] = y;
-        }
-        else
-        {
-            const int32_t ti = tapIndex[j];
-            const int32_t tnext = ti + 1 == length ? 0 : ti + 1;
-            const float ta = buffer[ti];
-            heard[j] = (ta + tapFraction[j] * (buffer[tnext] - ta)) * valid[j];
-        }
+void DelayLineVoice::commitStretch (const Stretch::LoopLane& lane, int32_t numSamples) noexcept
+{
+    memory->writeIndex = lane.writeIndex;
+    memory->noteWritten (numSamples);
+    lowCutState = lane.lowState;
+    highCutState = lane.highState;
+}
 
-        float w = clampf (y * fb[j * fbStride] + input[j], -writeLimit, writeLimit);
-        const float lc = lowC[j * lowStride];
-        const float hc = highC[j * highStride];
-        w = filterLoopSample (w, lc >= 0.0f, lc, lowState, hc >= 0.0f, hc, highState);
-        buffer[writeIndex] = w;
-        if (++writeIndex == length)
-            writeIndex = 0;
-    }
-    memory->writeIndex = writeIndex;
-    lowCutState = lowState;
-    highCutState = highState;
+void DelayLineVoice::writeOutputs (const Stretch::LoopLane& lane, float* left, float* right, float* send,
+                                   int32_t numSamples) noexcept
+{
+    const int32_t n = numSamples;
+    const float* const input = lane.input;
+    const float* const heard = lane.heard;
 
-    // Outputs last: level and pan need only the samples the loop produced.
     const bool reverse = phaseReverse;
     if (level.isRamping() || pan.isRamping())
     {
-        float lvl[maxStretch], gainLeft[maxStretch], gainRight[maxStretch];
+        float lvl[maxStretch], gainLeft[maxStretch], gainRight[maxStretch], amounts[maxStretch];
         level.fillNextValues (lvl, n);
         pan.fillNextValues (amounts, n);
         for (int32_t j = 0; j < n; ++j)

@@ -4,6 +4,7 @@
 #include "DelayMemory.h"
 #include "DspMath.h"
 #include "SmoothedValue.h"
+#include "StretchMath.h"
 
 #include <cstdint>
 
@@ -37,6 +38,25 @@ class DelayLineVoice
     bool process (const float* input, const float* modPhase, const LineFactors& factors, float* left,
                   float* right, float* send, int32_t numSamples) noexcept;
 
+    // The same stretch in steps, so the engine can run the feedback loops of several lines side
+    // by side: beginStretch readies the lane (or returns false, advancing the smoothed values,
+    // when the line is not running); after the loop, commitStretch takes the memory's write
+    // position and the filter states back. writeOutputs needs only what the tap heard, so it may
+    // come before the loop when the reads went ahead. Only for stretches canRunStretch accepts.
+    bool canRunStretch (int32_t numSamples) const noexcept;
+    bool beginStretch (const float* input, const float* modPhase, const LineFactors& factors,
+                       int32_t numSamples, OstrelDsp::Stretch::LoopLane& lane) noexcept;
+    void commitStretch (const OstrelDsp::Stretch::LoopLane& lane, int32_t numSamples) noexcept;
+    void writeOutputs (const OstrelDsp::Stretch::LoopLane& lane, float* left, float* right, float* send,
+                       int32_t numSamples) noexcept;
+
+    // The longest stretch the stepwise form takes.
+    static constexpr int32_t maxStretch = 256;
+    // Samples of the engine-owned scratch a voice needs for its per-sample arrays.
+    static constexpr int32_t arenaSamples = 7 * maxStretch;
+    // Where the voice keeps the per-sample arrays of a stretch (arenaSamples, the engine's).
+    void attachArena (float* scratch) noexcept { arena = scratch; }
+
     float getPhase() const noexcept { return phase; }
     bool isActive() const noexcept { return active; }
     int32_t getBufferLength() const noexcept { return memory != nullptr ? memory->size() : 0; }
@@ -45,12 +65,22 @@ class DelayLineVoice
     template <bool constantValues>
     void run (const float* input, const float* modPhase, const LineFactors& factors, float* left,
               float* right, float* send, int32_t numSamples) noexcept;
-    void runStretch (const float* input, const float* modPhase, const LineFactors& factors, float* left,
-                     float* right, float* send, int32_t numSamples) noexcept;
+    void prepareStretch (const float* input, const float* modPhase, const LineFactors& factors,
+                         int32_t numSamples, OstrelDsp::Stretch::LoopLane& lane) noexcept;
     bool valuesFinite() const noexcept;
 
-    // The longest stretch runStretch takes (its per-sample arrays live on the stack).
-    static constexpr int32_t maxStretch = 256;
+    // The arrays in the arena, maxStretch samples each.
+    enum ArenaArray
+    {
+        delayArray,
+        tapArray,
+        feedbackArray,
+        lowCutArray,
+        highCutArray,
+        heardArray,
+        fullArray
+    };
+    float* arena = nullptr;
 
     DelayMemory* memory = nullptr; // the engine's, shared with the other voice of this index
     double sampleRate = 44100.0;

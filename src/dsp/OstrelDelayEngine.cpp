@@ -28,8 +28,12 @@ float sanitize (float sample)
 
 OstrelDelayEngine::OstrelDelayEngine()
 {
+    // The voices' stretch arrays share the allocation with the inputs they read, so the lines
+    // running side by side find all of them from one base.
     constexpr int numScratchArrays = 5 + numGlobals + 7 * numLines;
-    scratch.assign ((size_t)(numScratchArrays * chunkSamples), 0.0f);
+    static_assert (chunkSamples <= DelayLineVoice::maxStretch);
+    scratch.assign ((size_t)(numScratchArrays * chunkSamples + numLines * DelayLineVoice::arenaSamples),
+                    0.0f);
     float* next = scratch.data();
     auto take = [&next]
     {
@@ -48,6 +52,11 @@ OstrelDelayEngine::OstrelDelayEngine()
          {&linePhase, &groupPhase, &syncedPhase, &constantPhase, &slotLeft, &slotRight, &slotSend})
         for (auto& p : *group)
             p = take();
+    for (auto& line : lines)
+    {
+        line.attachArena (next);
+        next += DelayLineVoice::arenaSamples;
+    }
 
     const auto steps = rampSteps (sampleRate, globalRampSeconds);
     for (auto& value : globalSmoothers)
@@ -339,11 +348,46 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
 
     uint32_t written = 0;
     std::array<const float*, numLines> memberPhase{};
+    // Lines whose stretches have begun and whose loops wait to run. Where a line's reads went
+    // ahead its outputs are written at once, so lines listening to it can join, and its
+    // recurrence waits to run side by side with the others'; a line whose reads could not go
+    // ahead runs its whole loop later, so a line listening to it, or a group, runs the waiting
+    // loops first.
+    std::array<Stretch::LoopLane, numLines> lanes;
+    std::array<Stretch::LoopLane*, numLines> readLanes{};
+    std::array<int, numLines> laneLine{};
+    std::array<bool, numLines> laneReadAhead{};
+    int numLanes = 0;
+    int numReadLanes = 0;
+    uint32_t pending = 0;
+    auto runPending = [&]
+    {
+        Stretch::runRecurrences (readLanes.data(), numReadLanes, numSamples);
+        for (int k = 0; k < numLanes; ++k)
+        {
+            auto& lane = lanes[(size_t)k];
+            const auto line = (size_t)laneLine[(size_t)k];
+            if (laneReadAhead[(size_t)k])
+            {
+                lines[line].commitStretch (lane, numSamples);
+                continue;
+            }
+            Stretch::runLoop (lane, numSamples);
+            lines[line].commitStretch (lane, numSamples);
+            lines[line].writeOutputs (lane, slotLeft[line], slotRight[line], slotSend[line], numSamples);
+        }
+        numLanes = 0;
+        numReadLanes = 0;
+        pending = 0;
+    };
+
     for (int i = 0; i < numLines; ++i)
     {
         const auto& r = routing[(size_t)i];
         if (r.skipped)
             continue;
+        if (r.head || (r.input >= 0 && (pending & (1u << r.input)) != 0))
+            runPending();
 
         const float* input = gainedInput;
         if (r.input >= 0)
@@ -370,14 +414,39 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
         }
         else
         {
+            auto& line = lines[(size_t)i];
             const float* modPhase = r.sync >= 0 ? syncedPhase[(size_t)i] : linePhase[(size_t)i];
-            if (lines[(size_t)i].process (input, modPhase, factors, slotLeft[(size_t)i], slotRight[(size_t)i],
-                                          slotSend[(size_t)i], numSamples))
+            if (line.isRunning() && line.canRunStretch (numSamples))
+            {
+                auto& lane = lanes[(size_t)numLanes];
+                line.beginStretch (input, modPhase, factors, numSamples, lane);
+                const bool readFirst = Stretch::lanesEnabled() && Stretch::readAhead (lane, numSamples);
+                if (readFirst)
+                {
+                    line.writeOutputs (lane, slotLeft[(size_t)i], slotRight[(size_t)i], slotSend[(size_t)i],
+                                       numSamples);
+                    readLanes[(size_t)numReadLanes++] = &lane;
+                }
+                else
+                {
+                    pending |= 1u << i;
+                }
+                laneReadAhead[(size_t)numLanes] = readFirst;
+                laneLine[(size_t)numLanes++] = i;
                 written |= 1u << i;
+            }
+            else if (line.process (input, modPhase, factors, slotLeft[(size_t)i], slotRight[(size_t)i],
+                                   slotSend[(size_t)i], numSamples))
+            {
+                written |= 1u << i;
+            }
             else
+            {
                 written &= ~(1u << i);
+            }
         }
     }
+    runPending();
 
     // Wet sum in line order.
     bool anyWet = false;

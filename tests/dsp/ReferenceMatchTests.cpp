@@ -247,22 +247,24 @@ TEST (MatchesReference, UnmodulatedSettingsWithin1eMinus5)
              lines[5].enabled = !(block >= 50 && block < 55);
          }});
 
-    // On the best instruction set of this processor, and with block 333 on the baseline.
+    // On the best instruction set of this processor, with block 333 on the baseline, and with
+    // block 200 running every line's loop on its own.
     for (const auto& s : settings)
-        for (int blockSize : {512, 333})
+        for (int blockSize : {512, 333, 200})
         {
             OstrelDsp::Stretch::useBaselineOnly (blockSize == 333);
+            OstrelDsp::Stretch::useLanes (blockSize != 200);
             const auto c = compare (s, blockSize);
-            const std::string where =
-                ", block " + std::to_string (blockSize) + ", " + OstrelDsp::Stretch::activeInstructionSet();
+            const char* path = blockSize == 200 ? "one by one" : OstrelDsp::Stretch::activeInstructionSet();
+            const std::string where = ", block " + std::to_string (blockSize) + ", " + path;
             EXPECT_LE (c.maxAbsDiff, 1e-5) << s.name << where;
             EXPECT_LT (c.errorToSignalDb, -120.0) << s.name << where;
-            std::printf ("  %-50s block %3d %-7s: error-to-signal %.1f dB, max difference %.2e\n",
-                         s.name.c_str(), blockSize, OstrelDsp::Stretch::activeInstructionSet(),
-                         c.errorToSignalDb, c.maxAbsDiff);
+            std::printf ("  %-50s block %3d %-10s: error-to-signal %.1f dB, max difference %.2e\n",
+                         s.name.c_str(), blockSize, path, c.errorToSignalDb, c.maxAbsDiff);
             EXPECT_GT (c.signalEnergy, 1.0) << s.name;
         }
     OstrelDsp::Stretch::useBaselineOnly (false);
+    OstrelDsp::Stretch::useLanes (true);
 
     // Other rates and a tiny block.
     for (double rate : {44100.0, 96000.0})
@@ -306,19 +308,22 @@ TEST (MatchesReference, ModulatedSettingsBelowMinus80dBErrorToSignal)
                                  lines[(size_t)i].tap = 0.1f * (float)(i + 1) + 0.05f * k;
                          }});
 
-    // On the best instruction set of this processor and on the baseline every x86-64 has.
-    for (bool baseline : {false, true})
+    // On the best instruction set of this processor, on the baseline every x86-64 has, and with
+    // every line's loop run on its own.
+    for (int path = 0; path < 3; ++path)
     {
-        OstrelDsp::Stretch::useBaselineOnly (baseline);
+        OstrelDsp::Stretch::useBaselineOnly (path == 1);
+        OstrelDsp::Stretch::useLanes (path != 2);
+        const char* name = path == 2 ? "one by one" : OstrelDsp::Stretch::activeInstructionSet();
         for (const auto& s : settings)
         {
             const auto c = compare (s, 512);
-            EXPECT_LT (c.errorToSignalDb, -80.0)
-                << s.name << ", " << OstrelDsp::Stretch::activeInstructionSet();
+            EXPECT_LT (c.errorToSignalDb, -80.0) << s.name << ", " << name;
             EXPECT_GT (c.signalEnergy, 1.0) << s.name;
-            std::printf ("  %-40s %-7s error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(),
-                         OstrelDsp::Stretch::activeInstructionSet(), c.errorToSignalDb, c.maxAbsDiff);
+            std::printf ("  %-40s %-10s error-to-signal %.1f dB, max difference %.2e\n", s.name.c_str(), name,
+                         c.errorToSignalDb, c.maxAbsDiff);
         }
     }
     OstrelDsp::Stretch::useBaselineOnly (false);
+    OstrelDsp::Stretch::useLanes (true);
 }

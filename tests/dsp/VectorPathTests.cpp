@@ -21,6 +21,13 @@ struct BaselineOnly
     ~BaselineOnly() { OstrelDsp::Stretch::useBaselineOnly (false); }
 };
 
+// Restores lines running side by side however a test ends.
+struct LinesOneByOne
+{
+    explicit LinesOneByOne (bool on) { OstrelDsp::Stretch::useLanes (!on); }
+    ~LinesOneByOne() { OstrelDsp::Stretch::useLanes (true); }
+};
+
 // A ramp as a smoothed value produces it: the stretch forms rely on amounts moving one way.
 std::vector<float> ramp (float from, float to, int n)
 {
@@ -82,10 +89,13 @@ TEST (StretchForms, FilterCoefficientsAndPanGainsFollowTheScalarFormulas)
     }
 }
 
-TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSet)
+// Against the best instruction set with lines side by side: the baseline instruction set, and
+// every line's loop on its own. Line 4 reads closer than a stretch reaches at the larger blocks
+// (its reads cannot go first), line 3 listens to line 1, odd lines listen at a tap.
+TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSetAndWithLinesOneByOne)
 {
     Lines lines{};
-    const float times[] = {22, 29, 41, 53, 82, 107, 241, 327};
+    const float times[] = {22, 29, 41, 53, 3, 107, 241, 327};
     for (int i = 0; i < 8; ++i)
     {
         auto& l = lines[(size_t)i];
@@ -106,9 +116,9 @@ TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSet)
     topology.lines[7] = {-1, 5, 7, -1, 0.0f};
     topology.lines[3].input = 1;
 
-    auto render = [&] (double sampleRate, int blockSize)
+    auto render = [&] (double sampleRate, int blockSize, int seconds)
     {
-        const auto input = noise ((int)sampleRate, 31);
+        const auto input = noise ((int)sampleRate * seconds, 31);
         OstrelDelayEngine engine;
         engine.prepare (sampleRate);
         Stereo out{input, input};
@@ -143,22 +153,31 @@ TEST (StretchForms, EngineSoundsTheSameOnEveryInstructionSet)
     {
         double sampleRate;
         int blockSize;
+        int seconds = 1;
     };
-    for (const auto& c : {Case{48000.0, 480}, Case{44100.0, 333}, Case{96000.0, 512}, Case{48000.0, 32}})
+    // The low rate runs long enough for every memory's write position to wrap around.
+    for (const auto& c : {Case{48000.0, 480}, Case{44100.0, 333}, Case{96000.0, 512}, Case{48000.0, 32},
+                          Case{8000.0, 100, 9}})
     {
-        const auto best = render (c.sampleRate, c.blockSize);
+        const auto best = render (c.sampleRate, c.blockSize, c.seconds);
         const std::string bestName = OstrelDsp::Stretch::activeInstructionSet();
-        Stereo baseline;
+        Stereo baseline, oneByOne;
         std::string baselineName;
         {
             BaselineOnly only (true);
-            baseline = render (c.sampleRate, c.blockSize);
+            baseline = render (c.sampleRate, c.blockSize, c.seconds);
             baselineName = OstrelDsp::Stretch::activeInstructionSet();
+        }
+        {
+            LinesOneByOne only (true);
+            oneByOne = render (c.sampleRate, c.blockSize, c.seconds);
         }
         std::printf ("  %.0f Hz, block %d: best instruction set %s, baseline %s\n", c.sampleRate, c.blockSize,
                      bestName.c_str(), baselineName.c_str());
         ASSERT_GT (energy (best.left), 1.0);
         EXPECT_EQ (best.left, baseline.left) << c.sampleRate << " " << c.blockSize;
         EXPECT_EQ (best.right, baseline.right) << c.sampleRate << " " << c.blockSize;
+        EXPECT_EQ (best.left, oneByOne.left) << c.sampleRate << " " << c.blockSize;
+        EXPECT_EQ (best.right, oneByOne.right) << c.sampleRate << " " << c.blockSize;
     }
 }

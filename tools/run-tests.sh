@@ -87,7 +87,7 @@ fuzz=build-fuzz
 begin "ASan+UBSan build"
 CC=clang CXX=clang++ cmake -S . -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_FUZZ=ON \
     -DOSTREL_SANITIZERS=address,undefined -DOSTREL_BUILD_BENCH=OFF -DOSTREL_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build "$fuzz" -j"$jobs" --target HostStateFuzzer PresetFileFuzzer OstrelDelayDspTests OstrelDelayTests
+cmake --build "$fuzz" -j"$jobs" --target HostStateFuzzer PresetFileFuzzer OstrelDelayDspTests OstrelDelayAnalysisTests OstrelDelayTests
 finish "ASan+UBSan build"
 
 begin "ASan+UBSan tests"

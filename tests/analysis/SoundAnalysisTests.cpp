@@ -133,7 +133,8 @@ TEST (SoundAnalysis, HeadsOfOneLoopRepeatAtTheLoopNotAtTheirSpacing)
 {
     // Three heads at 200, 400 and 600 ms of a 600 ms loop with feedback 0.5, the middle
     // head quietest: the pattern repeats every 600 ms, not every 200.
-    auto ir = silent (3000.0);
+    // The last head of the fifth pass sits at 3000 ms, so the response runs a little longer.
+    auto ir = silent (3100.0);
     const double heads[] = {0.7, 0.4, 0.6};
     for (int pass = 0; pass < 5; ++pass)
         for (int h = 0; h < 3; ++h)

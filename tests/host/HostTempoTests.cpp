@@ -114,6 +114,9 @@ TEST (Vst3Tempo, NinetyBpmMovesRhythmDelay1OntoTheNinetyBpmGrid)
             const auto state = HostTest::pluginState (plugin);
             return state != nullptr && state->getIntAttribute ("selectedPresetIndex", -1) == program;
         }));
+    // The host echoes the program change back through its program parameter; served after the
+    // edit below, that echo would reload the (then modified) program over it. Let it land first.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
 
     // The gesture a host records: Time Scale set to the value for 120 -> 90 BPM.
     const auto scaling = OstrelTempo::scaleToTempo (designBpm, songBpm);

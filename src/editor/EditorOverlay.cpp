@@ -53,6 +53,15 @@ std::pair<int, int> EditorOverlay::CardColumn::take (int wanted)
     return {top, h};
 }
 
+void EditorOverlay::CardColumn::placeHeading (juce::Component& title, juce::Component& subtitle)
+{
+    const auto [titleY, titleH] = take (28);
+    title.setBounds (x, titleY, width, titleH);
+    take (14);
+    const auto [subtitleY, subtitleH] = take (22);
+    subtitle.setBounds (x, subtitleY, width, subtitleH);
+}
+
 void EditorOverlay::CardColumn::placeButtons (juce::Component& confirm, juce::Component& cancel,
                                               int rowHeight) const
 {

@@ -56,6 +56,8 @@ class EditorOverlay : public juce::Component, private juce::Timer
         explicit CardColumn (juce::Rectangle<int> cardBounds);
         // The next row's top and height.
         std::pair<int, int> take (int wanted);
+        // The title and, below it, the subtitle every form dialog opens with.
+        void placeHeading (juce::Component& title, juce::Component& subtitle);
         // Confirm and cancel on the card's bottom edge, 20 px in, cancel at the right.
         void placeButtons (juce::Component& confirm, juce::Component& cancel, int rowHeight) const;
 

@@ -155,11 +155,7 @@ void PresetSaveOverlay::resized()
     const int iw = column.width;
     auto take = [&column] (int wanted) { return column.take (wanted); };
 
-    auto [titleY, titleH] = take (28);
-    titleLabel.setBounds (ix, titleY, iw, titleH);
-    take (14);
-    auto [subY, subH] = take (22);
-    subtitleLabel.setBounds (ix, subY, iw, subH);
+    column.placeHeading (titleLabel, subtitleLabel);
     take (14);
 
     auto [slotY, slotH] = take (rowHeight);

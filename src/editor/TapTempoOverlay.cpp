@@ -172,11 +172,7 @@ void TapTempoOverlay::resized()
     const int iw = column.width;
     auto take = [&column] (int wanted) { return column.take (wanted); };
 
-    auto [titleY, titleH] = take (28);
-    titleLabel.setBounds (ix, titleY, iw, titleH);
-    take (14);
-    auto [subY, subH] = take (22);
-    subtitleLabel.setBounds (ix, subY, iw, subH);
+    column.placeHeading (titleLabel, subtitleLabel);
     take (10);
     auto [padY, padH] = take (padHeight);
     tapPad.setBounds (ix, padY, iw, padH);

@@ -137,17 +137,8 @@ OstrelAnalysis::Report analyseSlot (int slot)
         const auto dry = render (processor, probe, blockSize);
         setParameter (processor, "mix", mix);
 
-        OstrelAnalysis::ProbeRender result;
-        result.wet.left.resize (total);
-        result.wet.right.resize (total);
-        for (size_t i = 0; i < total; ++i)
-        {
-            result.wet.left[i] = full.getSample (0, (int)i) - dry.getSample (0, (int)i);
-            result.wet.right[i] = full.getSample (1, (int)i) - dry.getSample (1, (int)i);
-        }
-        result.outputPeak =
-            std::max (full.getMagnitude (0, 0, (int)total), full.getMagnitude (1, 0, (int)total));
-        return result;
+        return OstrelAnalysis::wetFromRenders (full.getReadPointer (0), full.getReadPointer (1),
+                                               dry.getReadPointer (0), dry.getReadPointer (1), total);
     };
 
     // Short probes: long enough for two-second rhythms and a few sweeps of a chorus.

@@ -210,6 +210,22 @@ std::string jsonString (const std::string& text)
 }
 } // namespace
 
+ProbeRender wetFromRenders (const float* fullLeft, const float* fullRight, const float* dryLeft,
+                            const float* dryRight, size_t n)
+{
+    ProbeRender result;
+    result.wet.left.resize (n);
+    result.wet.right.resize (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        result.wet.left[i] = fullLeft[i] - dryLeft[i];
+        result.wet.right[i] = fullRight[i] - dryRight[i];
+        result.outputPeak =
+            std::max ({result.outputPeak, (double)std::abs (fullLeft[i]), (double)std::abs (fullRight[i])});
+    }
+    return result;
+}
+
 double toDb (double gain)
 {
     return gain > 1.0e-10 ? 20.0 * std::log10 (gain) : -200.0;

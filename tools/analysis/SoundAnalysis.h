@@ -27,6 +27,11 @@ struct ProbeRender
     double outputPeak = 0.0;
 };
 
+// A render's wet signal and output peak from the full render and the same render with the
+// wet signal muted (Mix at 0), each given as left and right channels of n samples.
+ProbeRender wetFromRenders (const float* fullLeft, const float* fullRight, const float* dryLeft,
+                            const float* dryRight, size_t n);
+
 // Renders a mono input (fed to both input channels) through a program with empty delay
 // memory and returns exactly totalSamples of output.
 using ProbeRenderer = std::function<ProbeRender (const std::vector<float>& input, size_t totalSamples)>;

@@ -118,17 +118,8 @@ AnalysedSound analyseSound (const Arguments& args)
         const auto dry = play (plugin, input, total, blockSize);
         mix->setValueNotifyingHost (mixValue);
 
-        OstrelAnalysis::ProbeRender result;
-        result.wet.left.resize (total);
-        result.wet.right.resize (total);
-        for (size_t i = 0; i < total; ++i)
-        {
-            result.wet.left[i] = full.getSample (0, (int)i) - dry.getSample (0, (int)i);
-            result.wet.right[i] = full.getSample (1, (int)i) - dry.getSample (1, (int)i);
-        }
-        result.outputPeak =
-            juce::jmax (full.getMagnitude (0, 0, (int)total), full.getMagnitude (1, 0, (int)total));
-        return result;
+        return OstrelAnalysis::wetFromRenders (full.getReadPointer (0), full.getReadPointer (1),
+                                               dry.getReadPointer (0), dry.getReadPointer (1), total);
     };
 
     OstrelAnalysis::Options options;

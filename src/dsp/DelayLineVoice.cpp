@@ -174,7 +174,7 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
     bool fixedReadOk = false, fixedTapOk = false, fixedTapIsFull = false;
     auto fixDistances = [&]
     {
-        const float d = clampf (timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        const float d = delayInSamples (timeMs, rate);
         fixedReadOk = std::isfinite (d);
         fixedDistance = clampf (d, 1.0f, maxDistance);
         const float tapDistance = std::max (tp * d, 1.0f);
@@ -211,7 +211,7 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
         if (usableDepth > 0.0f)
         {
             const float m = modulationValue (waveIndex, modPhase[i]);
-            const float d = clampf (m * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+            const float d = delayInSamples (m * usableDepth + timeMs, rate);
             const float distance = clampf (d, 1.0f, maxDistance);
             const bool readOk = std::isfinite (d);
             if (readOk)
@@ -271,11 +271,48 @@ bool DelayLineVoice::beginStretch (const float* input, const float* modPhase, co
     {
         for (auto* value : {&time, &feedback, &level, &pan, &modDepth, &lowCut, &highCut, &tap})
             value->skip (numSamples);
+        rampsFilled = 0;
         return false;
     }
     memory->wrapWriteIndex();
     prepareStretch (input, modPhase, factors, numSamples, lane);
     return true;
+}
+
+const float* DelayLineVoice::valuesOf (RampedValue which, int32_t numSamples) noexcept
+{
+    float* const values = arena + ((int32_t)firstRampArray + (int32_t)which) * maxStretch;
+    if ((rampsFilled & (1u << which)) != 0)
+        rampsFilled &= ~(1u << which);
+    else
+        rampedValue (which).fillNextValues (values, numSamples);
+    return values;
+}
+
+void DelayLineVoice::fillRampsTogether (DelayLineVoice* const* voices, int32_t count, int32_t numSamples) noexcept
+{
+    constexpr int32_t voicesAtOnce = 8;
+    for (int32_t first = 0; first < count; first += voicesAtOnce)
+    {
+        SmoothedValue* values[voicesAtOnce * numRampedValues];
+        float* outs[voicesAtOnce * numRampedValues];
+        int32_t numRamps = 0;
+        for (int32_t v = first; v < std::min (count, first + voicesAtOnce); ++v)
+        {
+            auto& voice = *voices[v];
+            voice.rampsFilled = 0;
+            for (int32_t r = 0; r < numRampedValues; ++r)
+            {
+                auto& value = voice.rampedValue ((RampedValue)r);
+                if (!value.isRamping())
+                    continue;
+                values[numRamps] = &value;
+                outs[numRamps++] = voice.arena + ((int32_t)firstRampArray + r) * maxStretch;
+                voice.rampsFilled |= 1u << r;
+            }
+        }
+        SmoothedValue::fillNextValuesTogether (values, outs, numRamps, numSamples);
+    }
 }
 
 // One stretch of the line, up to its feedback loop. Each value that holds still is worked out
@@ -317,21 +354,21 @@ void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, 
                 modulation[j] = modulationValue (waveIndex, modPhase[j]);
     };
 
-    if (stride != 0 || time.isRamping() || modDepth.isRamping() || tap.isRamping())
+    if (stride != 0 || ramps (rampedTime) || ramps (rampedDepth) || ramps (rampedTap))
     {
+        const float* const smoothedTime = valuesOf (rampedTime, n);
+        const float* const smoothedDepth = valuesOf (rampedDepth, n);
+        const float* const smoothedTap = valuesOf (rampedTap, n);
         float timeMs[maxStretch], usable[maxStretch];
-        time.fillNextValues (timeMs, n);
-        modDepth.fillNextValues (usable, n);
-        tap.fillNextValues (tapFactor, n);
         bool anyModulated = false;
         bool tapIsFull = true;
         for (int32_t j = 0; j < n; ++j)
         {
-            const float t = scaledLineTimeMs (timeMs[j], factors.time[j * stride]);
-            const float depth = clampf (usable[j], 0.0f, maxModDepthMs) * factors.depthScale[j * stride];
+            const float t = scaledLineTimeMs (smoothedTime[j], factors.time[j * stride]);
+            const float depth = clampf (smoothedDepth[j], 0.0f, maxModDepthMs) * factors.depthScale[j * stride];
             timeMs[j] = t;
             usable[j] = usableDepthMs (depth, t);
-            tapFactor[j] = clampf (tapFactor[j], 0.0f, 1.0f);
+            tapFactor[j] = clampf (smoothedTap[j], 0.0f, 1.0f);
             anyModulated = anyModulated || usable[j] > 0.0f;
             tapIsFull = tapIsFull && tapFactor[j] == 1.0f;
         }
@@ -342,7 +379,7 @@ void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, 
         {
             // m x 0 + time is exactly time, so unmodulated samples skip the modulation.
             const float ms = usable[j] > 0.0f ? modulation[j] * usable[j] + timeMs[j] : timeMs[j];
-            delay[j] = clampf (ms, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+            delay[j] = delayInSamples (ms, rate);
         }
         lane.tapIsFull = tapIsFull;
         lane.tapStride = 1;
@@ -353,16 +390,14 @@ void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, 
         const float depth = clampf (modDepth.getTargetValue(), 0.0f, maxModDepthMs) * factors.depthScale[0];
         const float usableDepth = usableDepthMs (depth, timeMs);
         const float tp = clampf (tap.getTargetValue(), 0.0f, 1.0f);
-        const float fixedDelay = clampf (timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        const float fixedDelay = delayInSamples (timeMs, rate);
         tapFactor[0] = tp;
         lane.tapIsFull = tp == 1.0f;
 
         if (usableDepth > 0.0f)
         {
             modulationOf();
-            for (int32_t j = 0; j < n; ++j)
-                delay[j] = clampf (modulation[j] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
-                           0.001f * rate;
+            Stretch::modulatedDelays (modulation, usableDepth, timeMs, rate, delay, n);
         }
         else
         {
@@ -381,22 +416,20 @@ void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, 
     lane.feedbackStride = 0;
     lane.lowCutStride = 0;
     lane.highCutStride = 0;
-    if (stride != 0 || feedback.isRamping())
+    if (stride != 0 || ramps (rampedFeedback))
     {
-        feedback.fillNextValues (fb, n);
+        const float* const smoothedFeedback = valuesOf (rampedFeedback, n);
         for (int32_t j = 0; j < n; ++j)
-            fb[j] = clampf (fb[j] * factors.feedback[j * stride], 0.0f, maxFeedback);
+            fb[j] = clampf (smoothedFeedback[j] * factors.feedback[j * stride], 0.0f, maxFeedback);
         lane.feedbackStride = 1;
     }
     else
     {
         fb[0] = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     }
-    float amounts[maxStretch];
-    if (lowCut.isRamping())
+    if (ramps (rampedLowCut))
     {
-        lowCut.fillNextValues (amounts, n);
-        Stretch::lowCutCoefficients (amounts, lowC, n, sampleRate);
+        Stretch::lowCutCoefficients (valuesOf (rampedLowCut, n), lowC, n, sampleRate);
         lane.lowCutStride = 1;
     }
     else
@@ -409,10 +442,9 @@ void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, 
             lowC[0] = lowCutCoefficientCache.value;
         }
     }
-    if (highCut.isRamping())
+    if (ramps (rampedHighCut))
     {
-        highCut.fillNextValues (amounts, n);
-        Stretch::highCutCoefficients (amounts, highC, n, sampleRate);
+        Stretch::highCutCoefficients (valuesOf (rampedHighCut, n), highC, n, sampleRate);
         lane.highCutStride = 1;
     }
     else
@@ -438,49 +470,23 @@ void DelayLineVoice::commitStretch (const Stretch::LoopLane& lane, int32_t numSa
 void DelayLineVoice::writeOutputs (const Stretch::LoopLane& lane, float* left, float* right, float* send,
                                    int32_t numSamples) noexcept
 {
-    const int32_t n = numSamples;
-    const float* const input = lane.input;
-    const float* const heard = lane.heard;
+    if (ramps (rampedLevel) || ramps (rampedPan))
+    {
+        const float* const levels = valuesOf (rampedLevel, numSamples);
+        const float* const pans = valuesOf (rampedPan, numSamples);
+        Stretch::rampedTapOutputs (lane.heard, lane.input, levels, pans, phaseReverse, left, right, send,
+                                   numSamples);
+        return;
+    }
 
-    const bool reverse = phaseReverse;
-    if (level.isRamping() || pan.isRamping())
+    const float pn = std::min (pan.getTargetValue(), 1.0f);
+    if (pn != cachedPan)
     {
-        float lvl[maxStretch], gainLeft[maxStretch], gainRight[maxStretch], amounts[maxStretch];
-        level.fillNextValues (lvl, n);
-        pan.fillNextValues (amounts, n);
-        for (int32_t j = 0; j < n; ++j)
-        {
-            lvl[j] = clampf (lvl[j], 0.0f, 1.0f);
-            amounts[j] = std::min (amounts[j], 1.0f);
-        }
-        Stretch::panGainsOf (amounts, gainLeft, gainRight, n);
-        for (int32_t j = 0; j < n; ++j)
-        {
-            const float s = reverse ? -(lvl[j] * heard[j]) : lvl[j] * heard[j];
-            left[j] = s * gainLeft[j];
-            right[j] = s * gainRight[j];
-            send[j] = clampf (sendGain * s + input[j], -writeLimit, writeLimit);
-        }
+        cachedPan = pn;
+        const auto gains = panGains (pn);
+        panLeft = gains.left;
+        panRight = gains.right;
     }
-    else
-    {
-        const float lvl = clampf (level.getTargetValue(), 0.0f, 1.0f);
-        const float pn = std::min (pan.getTargetValue(), 1.0f);
-        if (pn != cachedPan)
-        {
-            cachedPan = pn;
-            const auto gains = panGains (pn);
-            panLeft = gains.left;
-            panRight = gains.right;
-        }
-        const float gainLeft = panLeft;
-        const float gainRight = panRight;
-        for (int32_t j = 0; j < n; ++j)
-        {
-            const float s = reverse ? -(lvl * heard[j]) : lvl * heard[j];
-            left[j] = s * gainLeft;
-            right[j] = s * gainRight;
-            send[j] = clampf (sendGain * s + input[j], -writeLimit, writeLimit);
-        }
-    }
+    Stretch::tapOutputs (lane.heard, lane.input, clampf (level.getTargetValue(), 0.0f, 1.0f), panLeft, panRight,
+                         phaseReverse, left, right, send, numSamples);
 }

@@ -50,10 +50,13 @@ class DelayLineVoice
     void writeOutputs (const OstrelDsp::Stretch::LoopLane& lane, float* left, float* right, float* send,
                        int32_t numSamples) noexcept;
 
+    // Fills the ramps of the next stretch of several voices in one pass (their chains of additions
+    // overlap), for the voices' beginStretch and writeOutputs to take instead of filling them one
+    // by one. Only for voices whose stretch runs next (running, canRunStretch).
+    static void fillRampsTogether (DelayLineVoice* const* voices, int32_t count, int32_t numSamples) noexcept;
+
     // The longest stretch the stepwise form takes.
     static constexpr int32_t maxStretch = 256;
-    // Samples of the engine-owned scratch a voice needs for its per-sample arrays.
-    static constexpr int32_t arenaSamples = 7 * maxStretch;
     // Where the voice keeps the per-sample arrays of a stretch (arenaSamples, the engine's).
     void attachArena (float* scratch) noexcept { arena = scratch; }
 
@@ -69,7 +72,37 @@ class DelayLineVoice
                          int32_t numSamples, OstrelDsp::Stretch::LoopLane& lane) noexcept;
     bool valuesFinite() const noexcept;
 
-    // The arrays in the arena, maxStretch samples each.
+    // The smoothed values a stretch may take per sample (the modulation rate goes to the phase).
+    enum RampedValue
+    {
+        rampedTime,
+        rampedFeedback,
+        rampedLevel,
+        rampedPan,
+        rampedDepth,
+        rampedLowCut,
+        rampedHighCut,
+        rampedTap,
+        numRampedValues
+    };
+    SmoothedValue& rampedValue (RampedValue which) noexcept
+    {
+        static constexpr SmoothedValue DelayLineVoice::* values[numRampedValues] = {
+            &DelayLineVoice::time,     &DelayLineVoice::feedback, &DelayLineVoice::level,
+            &DelayLineVoice::pan,      &DelayLineVoice::modDepth, &DelayLineVoice::lowCut,
+            &DelayLineVoice::highCut,  &DelayLineVoice::tap};
+        return this->*values[which];
+    }
+    // Whether the value moves during the stretch (its ramp may have been filled already).
+    bool ramps (RampedValue which) noexcept
+    {
+        return (rampsFilled & (1u << which)) != 0 || rampedValue (which).isRamping();
+    }
+    // The stretch's values of one smoothed value: the ramp fillRampsTogether filled, or filled now.
+    const float* valuesOf (RampedValue which, int32_t numSamples) noexcept;
+
+    // The arrays in the arena, maxStretch samples each: the stretch's per-sample values, then one
+    // array per ramped value.
     enum ArenaArray
     {
         delayArray,
@@ -78,9 +111,17 @@ class DelayLineVoice
         lowCutArray,
         highCutArray,
         heardArray,
-        fullArray
+        fullArray,
+        firstRampArray
     };
     float* arena = nullptr;
+    uint32_t rampsFilled = 0; // bit per RampedValue: filled for this stretch by fillRampsTogether
+
+  public:
+    // Samples of the engine-owned scratch a voice needs for its per-sample arrays.
+    static constexpr int32_t arenaSamples = ((int32_t)firstRampArray + (int32_t)numRampedValues) * maxStretch;
+
+  private:
 
     DelayMemory* memory = nullptr; // the engine's, shared with the other voice of this index
     double sampleRate = 44100.0;

@@ -47,9 +47,12 @@ inline int32_t rampSteps (double sampleRate, double rampSeconds)
     return (int32_t)std::floor (sampleRate * rampSeconds);
 }
 
+// std::min (std::max (v, lo), hi) spelled out: selects of values, which the compiler can put in
+// vector lanes (the library's forms hand back references, which sometimes defeats that).
 inline float clampf (float v, float lo, float hi)
 {
-    return std::min (std::max (v, lo), hi);
+    const float atLeastLo = v < lo ? lo : v;
+    return hi < atLeastLo ? hi : atLeastLo;
 }
 
 // One sample of the low cut and the high cut inside the feedback loop (one pole each).
@@ -83,6 +86,12 @@ inline float scaledLineTimeMs (float smoothedTimeMs, float timeFactor)
 {
     return clampf (clampf (smoothedTimeMs, minLineTimeMs, maxLineTimeMs) * timeFactor, minLineTimeMs,
                    maxScaledTimeMs);
+}
+
+// A delay in ms as the read distance in samples, held within 1 ms and the longest read.
+inline float delayInSamples (float delayMs, float sampleRate)
+{
+    return clampf (delayMs, minLineTimeMs, maxReadTimeMs) * 0.001f * sampleRate;
 }
 
 // The modulation depth that keeps the modulated delay between 1 ms and 8100 ms.
@@ -359,28 +368,50 @@ inline void highCutCoefficients (const float* amounts, float* out, int32_t numSa
     loopFilterCoefficients (amounts, out, numSamples, sampleRate, 20000.0f, lnOneTwentieth);
 }
 
-// Equal-power pan gains for a stretch of pan values (each at most 1). The angle lies in
-// [0, pi/2]; sine and cosine are taken around pi/4, where short series suffice.
-inline void panGainsOf (const float* pans, float* left, float* right, int32_t numSamples)
+// Equal-power pan gains of one pan value (at most 1) without branches, for loops the compiler
+// runs in vector lanes. The angle lies in [0, pi/2]; sine and cosine are taken around pi/4,
+// where short series suffice.
+inline void panGainsInLanes (float pan, float& left, float& right)
 {
     constexpr float quarterPi = (float)(pi * 0.25);
     constexpr float halfRootTwo = 0.70710678118654752f;
+    const float theta = pan < -1.0f ? 0.0f : (pan + 1.0f) * quarterPi;
+    const float r = theta - quarterPi;
+    const float r2 = r * r;
+    const float s =
+        r * (1.0f + r2 * (-1.0f / 6.0f +
+                          r2 * (1.0f / 120.0f + r2 * (-1.0f / 5040.0f + r2 * (1.0f / 362880.0f)))));
+    const float c =
+        1.0f + r2 * (-0.5f + r2 * (1.0f / 24.0f +
+                                   r2 * (-1.0f / 720.0f + r2 * (1.0f / 40320.0f + r2 * (-1.0f / 3628800.0f)))));
+    left = (c - s) * halfRootTwo;
+    right = (c + s) * halfRootTwo;
+}
+
+// Equal-power pan gains for a stretch of pan values (each at most 1).
+inline void panGainsOf (const float* pans, float* left, float* right, int32_t numSamples)
+{
     for (int32_t i = 0; i < numSamples; ++i)
-    {
-        const float pan = pans[i];
-        const float theta = pan < -1.0f ? 0.0f : (pan + 1.0f) * quarterPi;
-        const float r = theta - quarterPi;
-        const float r2 = r * r;
-        const float s =
-            r * (1.0f + r2 * (-1.0f / 6.0f +
-                              r2 * (1.0f / 120.0f + r2 * (-1.0f / 5040.0f + r2 * (1.0f / 362880.0f)))));
-        const float c =
-            1.0f +
-            r2 * (-0.5f + r2 * (1.0f / 24.0f +
-                                r2 * (-1.0f / 720.0f + r2 * (1.0f / 40320.0f + r2 * (-1.0f / 3628800.0f)))));
-        left[i] = (c - s) * halfRootTwo;
-        right[i] = (c + s) * halfRootTwo;
-    }
+        panGainsInLanes (pans[i], left[i], right[i]);
+}
+
+// A line's polarity as a factor: times -1 negates exactly, and a factor (unlike a branch on a
+// flag) keeps loops in vector lanes.
+inline float polarityOf (bool reversed)
+{
+    return reversed ? -1.0f : 1.0f;
+}
+
+// What a line hands on from what its tap heard: s = level x heard x polarity, s x the pan gains
+// to the wet sum, and the send (0.75 s + the line's input, held within the write limit) to the
+// lines fed by it.
+inline void tapOutputSample (float heard, float input, float level, float gainLeft, float gainRight,
+                             float polarity, float& left, float& right, float& send)
+{
+    const float s = level * heard * polarity;
+    left = s * gainLeft;
+    right = s * gainRight;
+    send = clampf (sendGain * s + input, -writeLimit, writeLimit);
 }
 
 // Modulation value in [-1, 1] for a phase in radians.

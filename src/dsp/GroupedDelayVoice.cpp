@@ -228,7 +228,7 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
         const bool modulated = usableDepth > 0.0f;
         const float headMs =
             modulated ? modulationValue (waveIndex, headPhase[i]) * usableDepth + timeMs : timeMs;
-        const float d = clampf (headMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        const float d = delayInSamples (headMs, rate);
         const float y = std::isfinite (d)
                             ? DelayMemory::read (buffer, length, writeIndex, clampf (d, 1.0f, maxDistance))
                             : 0.0f;
@@ -249,9 +249,7 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
 
             float memberDelay = d;
             if (modulated && memberPhase[mi] != nullptr)
-                memberDelay = clampf (modulationValue (waveIndex, memberPhase[mi][i]) * usableDepth + timeMs,
-                                      minLineTimeMs, maxReadTimeMs) *
-                              0.001f * rate;
+                memberDelay = delayInSamples (modulationValue (waveIndex, memberPhase[mi][i]) * usableDepth + timeMs, rate);
             const float ym = readAt (std::max (memberDelay * memberTapValue[mi], 1.0f));
 
             float s = memberLevelValue[mi] * ym;
@@ -297,7 +295,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
         return false;
 
     // Shortest distance any tap can read at, with a margin for rounding.
-    const float shortestDelay = clampf (timeMs - usableDepth, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+    const float shortestDelay = delayInSamples (timeMs - usableDepth, rate);
     for (int32_t m = groupStart; m <= groupEnd; ++m)
     {
         if (!memberActive[(size_t)m])
@@ -333,11 +331,11 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
                 modulation[i] = modulationValue (wave, headPhase[i]);
         for (int32_t i = 0; i < numSamples; ++i)
             headDelay[i] =
-                clampf (modulation[i] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+                delayInSamples (modulation[i] * usableDepth + timeMs, rate);
     }
     else
     {
-        const float d = clampf (timeMs, minLineTimeMs, maxReadTimeMs) * 0.001f * rate;
+        const float d = delayInSamples (timeMs, rate);
         std::fill (headDelay, headDelay + numSamples, d);
     }
 
@@ -373,8 +371,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
                 for (int32_t i = 0; i < numSamples; ++i)
                     modulation[i] = modulationValue (wave, memberPhase[mi][i]);
             for (int32_t i = 0; i < numSamples; ++i)
-                delay[i] = clampf (modulation[i] * usableDepth + timeMs, minLineTimeMs, maxReadTimeMs) *
-                           0.001f * rate;
+                delay[i] = delayInSamples (modulation[i] * usableDepth + timeMs, rate);
             delays = delay;
         }
 

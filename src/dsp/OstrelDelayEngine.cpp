@@ -381,6 +381,21 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
         pending = 0;
     };
 
+    // The lines that run a stretch take their ramps' steps together, before any of them runs.
+    uint32_t stretchLines = 0;
+    std::array<DelayLineVoice*, numLines> stretchVoices{};
+    int numStretchVoices = 0;
+    for (int i = 0; i < numLines; ++i)
+    {
+        const auto& r = routing[(size_t)i];
+        auto& line = lines[(size_t)i];
+        if (r.skipped || r.head || !line.isRunning() || !line.canRunStretch (numSamples))
+            continue;
+        stretchLines |= 1u << i;
+        stretchVoices[(size_t)numStretchVoices++] = &line;
+    }
+    DelayLineVoice::fillRampsTogether (stretchVoices.data(), numStretchVoices, numSamples);
+
     for (int i = 0; i < numLines; ++i)
     {
         const auto& r = routing[(size_t)i];
@@ -416,7 +431,7 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
         {
             auto& line = lines[(size_t)i];
             const float* modPhase = r.sync >= 0 ? syncedPhase[(size_t)i] : linePhase[(size_t)i];
-            if (line.isRunning() && line.canRunStretch (numSamples))
+            if ((stretchLines & (1u << i)) != 0)
             {
                 auto& lane = lanes[(size_t)numLanes];
                 line.beginStretch (input, modPhase, factors, numSamples, lane);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+
+#include "StretchMath.h"
 
 // A linear ramp toward a target, advanced one step per sample. Every voice value and
 // every global value goes through one of these so that parameter changes never click.
@@ -67,6 +70,38 @@ class SmoothedValue
             out[i] = target;
         current = value;
         remainingSteps = remaining;
+    }
+
+    // fillNextValues for several values at once, each into its own array, with the same results.
+    // A ramp is a chain of dependent additions; taking the steps of many ramps side by side (in
+    // vector lanes where the processor has them) lets their additions overlap.
+    static void fillNextValuesTogether (SmoothedValue* const* values, float* const* outs, int32_t count,
+                                        int32_t numSamples) noexcept
+    {
+        constexpr int32_t maxTogether = 64;
+        for (int32_t first = 0; first < count; first += maxTogether)
+        {
+            const int32_t group = std::min (count - first, maxTogether);
+            // Steps every ramp of the group takes by adding its step size (the last one lands on
+            // the target, which fillNextValues does below).
+            int32_t common = numSamples;
+            float value[maxTogether], step[maxTogether];
+            for (int32_t r = 0; r < group; ++r)
+            {
+                const auto& v = *values[first + r];
+                common = std::min (common, std::max (v.remainingSteps - 1, (int32_t)0));
+                value[r] = v.current;
+                step[r] = v.stepSize;
+            }
+            OstrelDsp::Stretch::addSteps (value, step, outs + first, group, common);
+            for (int32_t r = 0; r < group; ++r)
+            {
+                auto& v = *values[first + r];
+                v.current = value[r];
+                v.remainingSteps -= common;
+                v.fillNextValues (outs[first + r] + common, numSamples - common);
+            }
+        }
     }
 
     // Advances n samples; only a running ramp needs work, so idle values cost nothing.

@@ -36,6 +36,61 @@ void PanGainsOf (const float* pans, float* left, float* right, int32_t numSample
     OstrelDsp::panGainsOf (pans, left, right, numSamples);
 }
 
+void ModulatedDelays (const float* HWY_RESTRICT modulation, float depthMs, float timeMs, float sampleRate,
+                      float* HWY_RESTRICT delays, int32_t numSamples)
+{
+    for (int32_t j = 0; j < numSamples; ++j)
+        delays[j] = delayInSamples (modulation[j] * depthMs + timeMs, sampleRate);
+}
+
+// Adds each ramp's step numSamples times, writing every value from outs[r][offset] on; the
+// ramps take turns, so their chains of additions overlap.
+inline void addStepsOneByOne (float* values, const float* steps, float* const* outs, int32_t count,
+                              int32_t numSamples, int32_t offset = 0)
+{
+    for (int32_t first = 0; first < count; first += 16)
+    {
+        const int32_t group = std::min (count - first, (int32_t)16);
+        float value[16], step[16];
+        std::copy (values + first, values + first + group, value);
+        std::copy (steps + first, steps + first + group, step);
+        for (int32_t i = offset; i < offset + numSamples; ++i)
+            for (int32_t r = 0; r < group; ++r)
+            {
+                value[r] += step[r];
+                outs[first + r][i] = value[r];
+            }
+        std::copy (value, value + group, values + first);
+    }
+}
+
+// The outputs never overlap what the loops read, which lets the compiler use vector lanes.
+void TapOutputs (const float* HWY_RESTRICT heard, const float* HWY_RESTRICT input, float level, float gainLeft,
+                 float gainRight, bool reverse, float* HWY_RESTRICT left, float* HWY_RESTRICT right,
+                 float* HWY_RESTRICT send, int32_t numSamples)
+{
+    const float polarity = polarityOf (reverse);
+    for (int32_t j = 0; j < numSamples; ++j)
+        tapOutputSample (heard[j], input[j], level, gainLeft, gainRight, polarity, left[j], right[j], send[j]);
+}
+
+void RampedTapOutputs (const float* HWY_RESTRICT heard, const float* HWY_RESTRICT input,
+                       const float* HWY_RESTRICT levels, const float* HWY_RESTRICT pans, bool reverse,
+                       float* HWY_RESTRICT left, float* HWY_RESTRICT right, float* HWY_RESTRICT send,
+                       int32_t numSamples)
+{
+    const float polarity = polarityOf (reverse);
+    for (int32_t j = 0; j < numSamples; ++j)
+    {
+        // std::min (pans[j], 1.0f) as a select of values: the library's reference form defeats the lanes.
+        const float pan = pans[j];
+        float gainLeft, gainRight;
+        panGainsInLanes (1.0f < pan ? 1.0f : pan, gainLeft, gainRight);
+        tapOutputSample (heard[j], input[j], clampf (levels[j], 0.0f, 1.0f), gainLeft, gainRight, polarity,
+                         left[j], right[j], send[j]);
+    }
+}
+
 namespace hn = hwy::HWY_NAMESPACE;
 
 // Every read of the stretch lies farther back than the stretch reaches (the distance exceeds its
@@ -256,11 +311,65 @@ void RunRecurrences (LoopLane* const* lanes, int32_t count, int32_t numSamples)
 {
     runRecurrences (hn::CappedTag<float, 8>(), lanes, count, numSamples);
 }
+
+// Sixteen ramps side by side, two vectors of eight: each lane adds its step once per sample, as
+// its ramp alone would, and eight samples at a time are turned into rows for the ramps' arrays.
+template <class D> void addSteps (D d, float* values, const float* steps, float* const* outs, int32_t count,
+                                  int32_t numSamples)
+{
+    if constexpr (hn::MaxLanes (D()) != 8)
+    {
+        addStepsOneByOne (values, steps, outs, count, numSamples);
+    }
+    else
+    {
+        using V = hn::Vec<D>;
+        for (int32_t first = 0; first < count; first += 16)
+        {
+            const int32_t group = std::min (count - first, (int32_t)16);
+            alignas (64) float start[16] = {}, step[16] = {};
+            std::copy (values + first, values + first + group, start);
+            std::copy (steps + first, steps + first + group, step);
+            V low = hn::Load (d, start), high = hn::Load (d, start + 8);
+            const V lowStep = hn::Load (d, step), highStep = hn::Load (d, step + 8);
+            int32_t j = 0;
+            for (; j + 8 <= numSamples; j += 8)
+            {
+                V lowRows[8], highRows[8];
+                for (int32_t k = 0; k < 8; ++k)
+                {
+                    low = hn::Add (low, lowStep);
+                    high = hn::Add (high, highStep);
+                    lowRows[k] = low;
+                    highRows[k] = high;
+                }
+                transposeEight (d, lowRows);
+                transposeEight (d, highRows);
+                for (int32_t r = 0; r < group; ++r)
+                    hn::StoreU (r < 8 ? lowRows[r] : highRows[r - 8], d, outs[first + r] + j);
+            }
+            hn::Store (low, d, start);
+            hn::Store (high, d, start + 8);
+            std::copy (start, start + group, values + first);
+            addStepsOneByOne (values + first, steps + first, outs + first, group, numSamples - j, j);
+        }
+    }
+}
+
+void AddSteps (float* values, const float* steps, float* const* outs, int32_t count, int32_t numSamples)
+{
+    addSteps (hn::CappedTag<float, 8>(), values, steps, outs, count, numSamples);
+}
 #else
 void RunRecurrences (LoopLane* const* lanes, int32_t count, int32_t numSamples)
 {
     for (int32_t k = 0; k < count; ++k)
         runRecurrence (*lanes[k], numSamples);
+}
+
+void AddSteps (float* values, const float* steps, float* const* outs, int32_t count, int32_t numSamples)
+{
+    addStepsOneByOne (values, steps, outs, count, numSamples);
 }
 #endif
 } // namespace OstrelDsp::Stretch::HWY_NAMESPACE
@@ -273,7 +382,11 @@ HWY_EXPORT (SinOfPhases);
 HWY_EXPORT (LowCutCoefficients);
 HWY_EXPORT (HighCutCoefficients);
 HWY_EXPORT (PanGainsOf);
+HWY_EXPORT (TapOutputs);
+HWY_EXPORT (ModulatedDelays);
+HWY_EXPORT (RampedTapOutputs);
 HWY_EXPORT (RunRecurrences);
+HWY_EXPORT (AddSteps);
 HWY_EXPORT (ReadAhead);
 
 namespace
@@ -412,6 +525,31 @@ void highCutCoefficients (const float* amounts, float* out, int32_t numSamples, 
 void panGainsOf (const float* pans, float* left, float* right, int32_t numSamples) noexcept
 {
     HWY_DYNAMIC_DISPATCH (PanGainsOf) (pans, left, right, numSamples);
+}
+
+void addSteps (float* values, const float* steps, float* const* outs, int32_t count, int32_t numSamples) noexcept
+{
+    if (count > 0 && numSamples > 0)
+        HWY_DYNAMIC_DISPATCH (AddSteps) (values, steps, outs, count, numSamples);
+}
+
+void modulatedDelays (const float* modulation, float depthMs, float timeMs, float sampleRate, float* delays,
+                      int32_t numSamples) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (ModulatedDelays) (modulation, depthMs, timeMs, sampleRate, delays, numSamples);
+}
+
+void tapOutputs (const float* heard, const float* input, float level, float gainLeft, float gainRight,
+                 bool reverse, float* left, float* right, float* send, int32_t numSamples) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (TapOutputs) (heard, input, level, gainLeft, gainRight, reverse, left, right, send,
+                                       numSamples);
+}
+
+void rampedTapOutputs (const float* heard, const float* input, const float* levels, const float* pans,
+                       bool reverse, float* left, float* right, float* send, int32_t numSamples) noexcept
+{
+    HWY_DYNAMIC_DISPATCH (RampedTapOutputs) (heard, input, levels, pans, reverse, left, right, send, numSamples);
 }
 
 void chooseInstructionSet() noexcept

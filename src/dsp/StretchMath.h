@@ -12,6 +12,19 @@ void sinOfPhases (const float* phases, float* out, int32_t numSamples) noexcept;
 void lowCutCoefficients (const float* amounts, float* out, int32_t numSamples, double sampleRate) noexcept;
 void highCutCoefficients (const float* amounts, float* out, int32_t numSamples, double sampleRate) noexcept;
 void panGainsOf (const float* pans, float* left, float* right, int32_t numSamples) noexcept;
+// count ramps at once: numSamples times, values[r] += steps[r] and the sum goes to outs[r][i], so each
+// ramp's values are the same bit for bit as adding its step one sample after another.
+void addSteps (float* values, const float* steps, float* const* outs, int32_t count, int32_t numSamples) noexcept;
+// The read distances of a stretch of a line held at timeMs and modulated by depthMs (delayInSamples).
+void modulatedDelays (const float* modulation, float depthMs, float timeMs, float sampleRate, float* delays,
+                      int32_t numSamples) noexcept;
+// A line's outputs for a stretch of what its tap heard (tapOutputSample per sample): with level and
+// pan gains held, or, while level or pan ramp, from their per-sample smoothed values (level clamped
+// to [0, 1], pan limited to 1, gains by panGainsInLanes).
+void tapOutputs (const float* heard, const float* input, float level, float gainLeft, float gainRight,
+                 bool reverse, float* left, float* right, float* send, int32_t numSamples) noexcept;
+void rampedTapOutputs (const float* heard, const float* input, const float* levels, const float* pans,
+                       bool reverse, float* left, float* right, float* send, int32_t numSamples) noexcept;
 
 // One line's share of a stretch (at most 256 samples) whose feedback loop may run side by side
 // with other lines'. The loop of a line reads its memory `delay` samples behind the write position (full

@@ -289,7 +289,8 @@ const float* DelayLineVoice::valuesOf (RampedValue which, int32_t numSamples) no
     return values;
 }
 
-void DelayLineVoice::fillRampsTogether (DelayLineVoice* const* voices, int32_t count, int32_t numSamples) noexcept
+void DelayLineVoice::fillRampsTogether (DelayLineVoice* const* voices, int32_t count,
+                                        int32_t numSamples) noexcept
 {
     constexpr int32_t voicesAtOnce = 8;
     for (int32_t first = 0; first < count; first += voicesAtOnce)
@@ -365,7 +366,8 @@ void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, 
         for (int32_t j = 0; j < n; ++j)
         {
             const float t = scaledLineTimeMs (smoothedTime[j], factors.time[j * stride]);
-            const float depth = clampf (smoothedDepth[j], 0.0f, maxModDepthMs) * factors.depthScale[j * stride];
+            const float depth =
+                clampf (smoothedDepth[j], 0.0f, maxModDepthMs) * factors.depthScale[j * stride];
             timeMs[j] = t;
             usable[j] = usableDepthMs (depth, t);
             tapFactor[j] = clampf (smoothedTap[j], 0.0f, 1.0f);
@@ -487,6 +489,6 @@ void DelayLineVoice::writeOutputs (const Stretch::LoopLane& lane, float* left, f
         panLeft = gains.left;
         panRight = gains.right;
     }
-    Stretch::tapOutputs (lane.heard, lane.input, clampf (level.getTargetValue(), 0.0f, 1.0f), panLeft, panRight,
-                         phaseReverse, left, right, send, numSamples);
+    Stretch::tapOutputs (lane.heard, lane.input, clampf (level.getTargetValue(), 0.0f, 1.0f), panLeft,
+                         panRight, phaseReverse, left, right, send, numSamples);
 }

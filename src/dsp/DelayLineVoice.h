@@ -87,10 +87,10 @@ class DelayLineVoice
     };
     SmoothedValue& rampedValue (RampedValue which) noexcept
     {
-        static constexpr SmoothedValue DelayLineVoice::* values[numRampedValues] = {
-            &DelayLineVoice::time,     &DelayLineVoice::feedback, &DelayLineVoice::level,
-            &DelayLineVoice::pan,      &DelayLineVoice::modDepth, &DelayLineVoice::lowCut,
-            &DelayLineVoice::highCut,  &DelayLineVoice::tap};
+        static constexpr SmoothedValue DelayLineVoice::*values[numRampedValues] = {
+            &DelayLineVoice::time,    &DelayLineVoice::feedback, &DelayLineVoice::level,
+            &DelayLineVoice::pan,     &DelayLineVoice::modDepth, &DelayLineVoice::lowCut,
+            &DelayLineVoice::highCut, &DelayLineVoice::tap};
         return this->*values[which];
     }
     // Whether the value moves during the stretch (its ramp may have been filled already).
@@ -122,7 +122,6 @@ class DelayLineVoice
     static constexpr int32_t arenaSamples = ((int32_t)firstRampArray + (int32_t)numRampedValues) * maxStretch;
 
   private:
-
     DelayMemory* memory = nullptr; // the engine's, shared with the other voice of this index
     double sampleRate = 44100.0;
     float sampleRateF = 44100.0f;

@@ -379,11 +379,11 @@ inline void panGainsInLanes (float pan, float& left, float& right)
     const float r = theta - quarterPi;
     const float r2 = r * r;
     const float s =
-        r * (1.0f + r2 * (-1.0f / 6.0f +
-                          r2 * (1.0f / 120.0f + r2 * (-1.0f / 5040.0f + r2 * (1.0f / 362880.0f)))));
+        r * (1.0f +
+             r2 * (-1.0f / 6.0f + r2 * (1.0f / 120.0f + r2 * (-1.0f / 5040.0f + r2 * (1.0f / 362880.0f)))));
     const float c =
-        1.0f + r2 * (-0.5f + r2 * (1.0f / 24.0f +
-                                   r2 * (-1.0f / 720.0f + r2 * (1.0f / 40320.0f + r2 * (-1.0f / 3628800.0f)))));
+        1.0f + r2 * (-0.5f + r2 * (1.0f / 24.0f + r2 * (-1.0f / 720.0f +
+                                                        r2 * (1.0f / 40320.0f + r2 * (-1.0f / 3628800.0f)))));
     left = (c - s) * halfRootTwo;
     right = (c + s) * halfRootTwo;
 }

@@ -249,7 +249,8 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
 
             float memberDelay = d;
             if (modulated && memberPhase[mi] != nullptr)
-                memberDelay = delayInSamples (modulationValue (waveIndex, memberPhase[mi][i]) * usableDepth + timeMs, rate);
+                memberDelay = delayInSamples (
+                    modulationValue (waveIndex, memberPhase[mi][i]) * usableDepth + timeMs, rate);
             const float ym = readAt (std::max (memberDelay * memberTapValue[mi], 1.0f));
 
             float s = memberLevelValue[mi] * ym;
@@ -330,8 +331,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
             for (int32_t i = 0; i < numSamples; ++i)
                 modulation[i] = modulationValue (wave, headPhase[i]);
         for (int32_t i = 0; i < numSamples; ++i)
-            headDelay[i] =
-                delayInSamples (modulation[i] * usableDepth + timeMs, rate);
+            headDelay[i] = delayInSamples (modulation[i] * usableDepth + timeMs, rate);
     }
     else
     {

@@ -65,13 +65,14 @@ inline void addStepsOneByOne (float* values, const float* steps, float* const* o
 }
 
 // The outputs never overlap what the loops read, which lets the compiler use vector lanes.
-void TapOutputs (const float* HWY_RESTRICT heard, const float* HWY_RESTRICT input, float level, float gainLeft,
-                 float gainRight, bool reverse, float* HWY_RESTRICT left, float* HWY_RESTRICT right,
-                 float* HWY_RESTRICT send, int32_t numSamples)
+void TapOutputs (const float* HWY_RESTRICT heard, const float* HWY_RESTRICT input, float level,
+                 float gainLeft, float gainRight, bool reverse, float* HWY_RESTRICT left,
+                 float* HWY_RESTRICT right, float* HWY_RESTRICT send, int32_t numSamples)
 {
     const float polarity = polarityOf (reverse);
     for (int32_t j = 0; j < numSamples; ++j)
-        tapOutputSample (heard[j], input[j], level, gainLeft, gainRight, polarity, left[j], right[j], send[j]);
+        tapOutputSample (heard[j], input[j], level, gainLeft, gainRight, polarity, left[j], right[j],
+                         send[j]);
 }
 
 void RampedTapOutputs (const float* HWY_RESTRICT heard, const float* HWY_RESTRICT input,
@@ -314,8 +315,8 @@ void RunRecurrences (LoopLane* const* lanes, int32_t count, int32_t numSamples)
 
 // Sixteen ramps side by side, two vectors of eight: each lane adds its step once per sample, as
 // its ramp alone would, and eight samples at a time are turned into rows for the ramps' arrays.
-template <class D> void addSteps (D d, float* values, const float* steps, float* const* outs, int32_t count,
-                                  int32_t numSamples)
+template <class D>
+void addSteps (D d, float* values, const float* steps, float* const* outs, int32_t count, int32_t numSamples)
 {
     if constexpr (hn::MaxLanes (D()) != 8)
     {
@@ -527,7 +528,8 @@ void panGainsOf (const float* pans, float* left, float* right, int32_t numSample
     HWY_DYNAMIC_DISPATCH (PanGainsOf) (pans, left, right, numSamples);
 }
 
-void addSteps (float* values, const float* steps, float* const* outs, int32_t count, int32_t numSamples) noexcept
+void addSteps (float* values, const float* steps, float* const* outs, int32_t count,
+               int32_t numSamples) noexcept
 {
     if (count > 0 && numSamples > 0)
         HWY_DYNAMIC_DISPATCH (AddSteps) (values, steps, outs, count, numSamples);
@@ -542,14 +544,15 @@ void modulatedDelays (const float* modulation, float depthMs, float timeMs, floa
 void tapOutputs (const float* heard, const float* input, float level, float gainLeft, float gainRight,
                  bool reverse, float* left, float* right, float* send, int32_t numSamples) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (TapOutputs) (heard, input, level, gainLeft, gainRight, reverse, left, right, send,
-                                       numSamples);
+    HWY_DYNAMIC_DISPATCH (TapOutputs)
+    (heard, input, level, gainLeft, gainRight, reverse, left, right, send, numSamples);
 }
 
 void rampedTapOutputs (const float* heard, const float* input, const float* levels, const float* pans,
                        bool reverse, float* left, float* right, float* send, int32_t numSamples) noexcept
 {
-    HWY_DYNAMIC_DISPATCH (RampedTapOutputs) (heard, input, levels, pans, reverse, left, right, send, numSamples);
+    HWY_DYNAMIC_DISPATCH (RampedTapOutputs)
+    (heard, input, levels, pans, reverse, left, right, send, numSamples);
 }
 
 void chooseInstructionSet() noexcept

@@ -14,7 +14,8 @@ void highCutCoefficients (const float* amounts, float* out, int32_t numSamples, 
 void panGainsOf (const float* pans, float* left, float* right, int32_t numSamples) noexcept;
 // count ramps at once: numSamples times, values[r] += steps[r] and the sum goes to outs[r][i], so each
 // ramp's values are the same bit for bit as adding its step one sample after another.
-void addSteps (float* values, const float* steps, float* const* outs, int32_t count, int32_t numSamples) noexcept;
+void addSteps (float* values, const float* steps, float* const* outs, int32_t count,
+               int32_t numSamples) noexcept;
 // The read distances of a stretch of a line held at timeMs and modulated by depthMs (delayInSamples).
 void modulatedDelays (const float* modulation, float depthMs, float timeMs, float sampleRate, float* delays,
                       int32_t numSamples) noexcept;

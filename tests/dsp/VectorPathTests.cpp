@@ -102,44 +102,46 @@ TEST (StretchForms, RampsFilledTogetherEqualRampsFilledAlone)
         BaselineOnly only (baseline);
         SCOPED_TRACE (OstrelDsp::Stretch::activeInstructionSet());
         for (bool mixed : {false, true})
-        for (int count : {1, 7, 8, 9, 16, 21})
-            for (int numSamples : {1, 8, 13, 256})
-            {
-                std::vector<SmoothedValue> together ((size_t)count), alone ((size_t)count);
-                for (int r = 0; r < count; ++r)
+            for (int count : {1, 7, 8, 9, 16, 21})
+                for (int numSamples : {1, 8, 13, 256})
                 {
-                    for (auto* v : {&together[(size_t)r], &alone[(size_t)r]})
+                    std::vector<SmoothedValue> together ((size_t)count), alone ((size_t)count);
+                    for (int r = 0; r < count; ++r)
                     {
-                        // Mixed: ramp 3 ends inside the stretch and ramp 5 holds still.
-                        v->setRampLength (mixed && r == 3 ? 5 : 1680 + 37 * r);
-                        v->jumpTo (0.37f * (float)r - 2.0f);
-                        if (!mixed || r != 5)
-                            v->setTarget (1.0f / (float)(r + 3) + 10.0f * (float)(r % 3));
-                        for (int k = 0; k < r * 3; ++k)
-                            v->getNextValue();
+                        for (auto* v : {&together[(size_t)r], &alone[(size_t)r]})
+                        {
+                            // Mixed: ramp 3 ends inside the stretch and ramp 5 holds still.
+                            v->setRampLength (mixed && r == 3 ? 5 : 1680 + 37 * r);
+                            v->jumpTo (0.37f * (float)r - 2.0f);
+                            if (!mixed || r != 5)
+                                v->setTarget (1.0f / (float)(r + 3) + 10.0f * (float)(r % 3));
+                            for (int k = 0; k < r * 3; ++k)
+                                v->getNextValue();
+                        }
+                    }
+                    std::vector<std::vector<float>> outs ((size_t)count,
+                                                          std::vector<float> ((size_t)numSamples));
+                    std::vector<SmoothedValue*> values;
+                    std::vector<float*> arrays;
+                    for (int r = 0; r < count; ++r)
+                    {
+                        values.push_back (&together[(size_t)r]);
+                        arrays.push_back (outs[(size_t)r].data());
+                    }
+                    SmoothedValue::fillNextValuesTogether (values.data(), arrays.data(), count, numSamples);
+                    for (int r = 0; r < count; ++r)
+                    {
+                        std::vector<float> expected ((size_t)numSamples);
+                        alone[(size_t)r].fillNextValues (expected.data(), numSamples);
+                        for (int i = 0; i < numSamples; ++i)
+                            ASSERT_EQ (outs[(size_t)r][(size_t)i], expected[(size_t)i])
+                                << "ramp " << r << " of " << count << ", sample " << i << " of " << numSamples
+                                << (mixed ? ", mixed" : "");
+                        EXPECT_EQ (together[(size_t)r].getCurrentValue(), alone[(size_t)r].getCurrentValue());
+                        EXPECT_EQ (together[(size_t)r].getRemainingSteps(),
+                                   alone[(size_t)r].getRemainingSteps());
                     }
                 }
-                std::vector<std::vector<float>> outs ((size_t)count, std::vector<float> ((size_t)numSamples));
-                std::vector<SmoothedValue*> values;
-                std::vector<float*> arrays;
-                for (int r = 0; r < count; ++r)
-                {
-                    values.push_back (&together[(size_t)r]);
-                    arrays.push_back (outs[(size_t)r].data());
-                }
-                SmoothedValue::fillNextValuesTogether (values.data(), arrays.data(), count, numSamples);
-                for (int r = 0; r < count; ++r)
-                {
-                    std::vector<float> expected ((size_t)numSamples);
-                    alone[(size_t)r].fillNextValues (expected.data(), numSamples);
-                    for (int i = 0; i < numSamples; ++i)
-                        ASSERT_EQ (outs[(size_t)r][(size_t)i], expected[(size_t)i])
-                            << "ramp " << r << " of " << count << ", sample " << i << " of " << numSamples
-                            << (mixed ? ", mixed" : "");
-                    EXPECT_EQ (together[(size_t)r].getCurrentValue(), alone[(size_t)r].getCurrentValue());
-                    EXPECT_EQ (together[(size_t)r].getRemainingSteps(), alone[(size_t)r].getRemainingSteps());
-                }
-            }
     }
 }
 
@@ -160,28 +162,29 @@ TEST (StretchForms, TapOutputsFollowThePerSampleFormula)
         {
             std::vector<float> left ((size_t)n), right ((size_t)n), send ((size_t)n);
             const float polarity = OstrelDsp::polarityOf (reverse);
-            OstrelDsp::Stretch::rampedTapOutputs (heard.data(), input.data(), levels.data(), pans.data(), reverse,
-                                                  left.data(), right.data(), send.data(), n);
+            OstrelDsp::Stretch::rampedTapOutputs (heard.data(), input.data(), levels.data(), pans.data(),
+                                                  reverse, left.data(), right.data(), send.data(), n);
             for (int j = 0; j < n; ++j)
             {
                 float gainLeft, gainRight, l, r, s;
                 OstrelDsp::panGainsInLanes (std::min (pans[(size_t)j], 1.0f), gainLeft, gainRight);
                 OstrelDsp::tapOutputSample (heard[(size_t)j], input[(size_t)j],
-                                            OstrelDsp::clampf (levels[(size_t)j], 0.0f, 1.0f), gainLeft, gainRight,
-                                            polarity, l, r, s);
+                                            OstrelDsp::clampf (levels[(size_t)j], 0.0f, 1.0f), gainLeft,
+                                            gainRight, polarity, l, r, s);
                 ASSERT_EQ (left[(size_t)j], l) << j;
                 ASSERT_EQ (right[(size_t)j], r) << j;
                 ASSERT_EQ (send[(size_t)j], s) << j;
                 ASSERT_LE (std::abs (s), OstrelDsp::writeLimit);
             }
-            OstrelDsp::Stretch::tapOutputs (heard.data(), input.data(), 0.8f, 0.6f, 0.3f, reverse, left.data(),
-                                            right.data(), send.data(), n);
+            OstrelDsp::Stretch::tapOutputs (heard.data(), input.data(), 0.8f, 0.6f, 0.3f, reverse,
+                                            left.data(), right.data(), send.data(), n);
             for (int j = 0; j < n; ++j)
             {
                 const float s = 0.8f * heard[(size_t)j] * polarity;
                 ASSERT_EQ (left[(size_t)j], s * 0.6f) << j;
                 ASSERT_EQ (right[(size_t)j], s * 0.3f) << j;
-                ASSERT_EQ (send[(size_t)j], OstrelDsp::clampf (0.75f * s + input[(size_t)j], -4.0f, 4.0f)) << j;
+                ASSERT_EQ (send[(size_t)j], OstrelDsp::clampf (0.75f * s + input[(size_t)j], -4.0f, 4.0f))
+                    << j;
             }
         }
     }

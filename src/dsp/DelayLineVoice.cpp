@@ -135,7 +135,7 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
     int32_t writeIndex = memory->writeIndex;
     float lowState = lowCutState;
     float highState = highCutState;
-    const bool reverse = phaseReverse;
+    const float polarity = polarityOf (phaseReverse);
     const int32_t waveIndex = wave;
     const float rate = sampleRateF;
 
@@ -245,12 +245,7 @@ void DelayLineVoice::run (const float* input, const float* modPhase, const LineF
         if (++writeIndex == length)
             writeIndex = 0;
 
-        float s = lvl * yt;
-        if (reverse)
-            s = -s;
-        left[i] = s * panLeft;
-        right[i] = s * panRight;
-        send[i] = clampf (sendGain * s + x, -writeLimit, writeLimit);
+        tapOutputSample (yt, x, lvl, panLeft, panRight, polarity, left[i], right[i], send[i]);
     }
 
     memory->writeIndex = writeIndex;

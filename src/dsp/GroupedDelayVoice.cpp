@@ -253,12 +253,11 @@ void GroupedDelayVoice::run (const float* input, const float* headPhase, const f
                     modulationValue (waveIndex, memberPhase[mi][i]) * usableDepth + timeMs, rate);
             const float ym = readAt (std::max (memberDelay * memberTapValue[mi], 1.0f));
 
-            float s = memberLevelValue[mi] * ym;
-            if (memberReverse[mi])
-                s = -s;
-            left[mi][i] += s * memberPanLeft[mi];
-            right[mi][i] += s * memberPanRight[mi];
-            send[mi][i] = clampf (sendGain * s + x, -writeLimit, writeLimit);
+            float heardLeft, heardRight;
+            tapOutputSample (ym, x, memberLevelValue[mi], memberPanLeft[mi], memberPanRight[mi],
+                             polarityOf (memberReverse[mi]), heardLeft, heardRight, send[mi][i]);
+            left[mi][i] += heardLeft;
+            right[mi][i] += heardRight;
         }
 
         float w = clampf (y * fb + x, -writeLimit, writeLimit);
@@ -330,8 +329,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
         else
             for (int32_t i = 0; i < numSamples; ++i)
                 modulation[i] = modulationValue (wave, headPhase[i]);
-        for (int32_t i = 0; i < numSamples; ++i)
-            headDelay[i] = delayInSamples (modulation[i] * usableDepth + timeMs, rate);
+        Stretch::modulatedDelays (modulation, usableDepth, timeMs, rate, headDelay, numSamples);
     }
     else
     {
@@ -358,7 +356,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
         }
         const float gainLeft = memberPanLeft[mi];
         const float gainRight = memberPanRight[mi];
-        const bool reverse = memberReverse[mi];
+        const float polarity = polarityOf (memberReverse[mi]);
 
         float delay[maxStretch];
         const float* delays = headDelay;
@@ -370,8 +368,7 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
             else
                 for (int32_t i = 0; i < numSamples; ++i)
                     modulation[i] = modulationValue (wave, memberPhase[mi][i]);
-            for (int32_t i = 0; i < numSamples; ++i)
-                delay[i] = delayInSamples (modulation[i] * usableDepth + timeMs, rate);
+            Stretch::modulatedDelays (modulation, usableDepth, timeMs, rate, delay, numSamples);
             delays = delay;
         }
 
@@ -385,12 +382,11 @@ bool GroupedDelayVoice::runSteady (const float* input, const float* headPhase,
             const float y = std::isfinite (distance) ? DelayMemory::read (buffer, length, position,
                                                                           std::min (distance, maxDistance))
                                                      : 0.0f;
-            float s = lvl * y;
-            if (reverse)
-                s = -s;
-            outLeft[i] += s * gainLeft;
-            outRight[i] += s * gainRight;
-            outSend[i] = clampf (sendGain * s + input[i], -writeLimit, writeLimit);
+            float heardLeft, heardRight;
+            tapOutputSample (y, input[i], lvl, gainLeft, gainRight, polarity, heardLeft, heardRight,
+                             outSend[i]);
+            outLeft[i] += heardLeft;
+            outRight[i] += heardRight;
             if (++position == length)
                 position = 0;
         }

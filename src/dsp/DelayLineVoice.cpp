@@ -37,6 +37,7 @@ void DelayLineVoice::reset() noexcept
     phase = startPhase;
     active = true;
     snapOnNextUpdate = true;
+    rampsFilled = 0;
 }
 
 void DelayLineVoice::setParameters (const DelayLineParameters& p) noexcept

@@ -381,7 +381,8 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
         pending = 0;
     };
 
-    // The lines that run a stretch take their ramps' steps together, before any of them runs.
+    // The lines that run a stretch take their ramps' steps together, before any of them runs
+    // (with lanes switched off each line fills its own, as the tests compare).
     uint32_t stretchLines = 0;
     std::array<DelayLineVoice*, numLines> stretchVoices{};
     int numStretchVoices = 0;
@@ -394,7 +395,8 @@ void OstrelDelayEngine::processChunk (float* const* channels, int inputs, int ou
         stretchLines |= 1u << i;
         stretchVoices[(size_t)numStretchVoices++] = &line;
     }
-    DelayLineVoice::fillRampsTogether (stretchVoices.data(), numStretchVoices, numSamples);
+    if (Stretch::lanesEnabled())
+        DelayLineVoice::fillRampsTogether (stretchVoices.data(), numStretchVoices, numSamples);
 
     for (int i = 0; i < numLines; ++i)
     {

@@ -65,8 +65,8 @@ void runRecurrence (LoopLane& lane, int32_t numSamples) noexcept;
 // One line's whole loop, sample by sample: the form the others follow, and the one for a line
 // that reads closer than its stretch reaches or when lanes are switched off.
 void runLoop (LoopLane& lane, int32_t numSamples) noexcept;
-// For tests and benchmarks: run every line's whole loop on its own (false) or reads ahead and
-// recurrences side by side where they can (true, the default).
+// For tests and benchmarks: run every line's whole loop and ramps on its own (false) or reads
+// ahead, recurrences and ramps side by side where they can (true, the default).
 void useLanes (bool lanes) noexcept;
 bool lanesEnabled() noexcept;
 

@@ -18,6 +18,8 @@ struct DelayLineParameters
     bool phaseReverse = false;
     int32_t wave = 0; // 0 Sine, 1 Triangle, 2 Saw Up, 3 Saw Down
     float tap = 1.0f; // 0..1
+
+    bool operator== (const DelayLineParameters&) const = default;
 };
 
 // The ten global values as raw parameter values in their own units (dB or percent);

@@ -42,6 +42,12 @@ void DelayLineVoice::reset() noexcept
 
 void DelayLineVoice::setParameters (const DelayLineParameters& p) noexcept
 {
+    // The same values again change nothing (every target is already set, a switched-off line
+    // already dropped its memory); most blocks bring no change, and small blocks come often.
+    if (!snapOnNextUpdate && p == lastParameters)
+        return;
+    lastParameters = p;
+
     float levelTarget = 0.0f;
     if (p.enabled)
     {

@@ -136,6 +136,7 @@ class DelayLineVoice
 
     bool phaseReverse = false;
     int32_t wave = 0;
+    DelayLineParameters lastParameters; // as last applied; compared only while no snap is due
 
     // Values derived from smoothed values, recomputed only when their input changes.
     OstrelDsp::CachedFilterCoefficient lowCutCoefficientCache, highCutCoefficientCache;

@@ -74,34 +74,42 @@ class SmoothedValue
 
     // fillNextValues for several values at once, each into its own array, with the same results.
     // A ramp is a chain of dependent additions; taking the steps of many ramps side by side (in
-    // vector lanes where the processor has them) lets their additions overlap.
+    // vector lanes where the processor has them) lets their additions overlap. Ramps that go on
+    // past the stretch take all their steps side by side; the few that end inside it fill alone.
     static void fillNextValuesTogether (SmoothedValue* const* values, float* const* outs, int32_t count,
                                         int32_t numSamples) noexcept
     {
         constexpr int32_t maxTogether = 64;
-        for (int32_t first = 0; first < count; first += maxTogether)
+        SmoothedValue* together[maxTogether];
+        float* arrays[maxTogether];
+        float value[maxTogether], step[maxTogether];
+        int32_t numTogether = 0;
+        auto addAll = [&]
         {
-            const int32_t group = std::min (count - first, maxTogether);
-            // Steps every ramp of the group takes by adding its step size (the last one lands on
-            // the target, which fillNextValues does below).
-            int32_t common = numSamples;
-            float value[maxTogether], step[maxTogether];
-            for (int32_t r = 0; r < group; ++r)
+            OstrelDsp::Stretch::addSteps (value, step, arrays, numTogether, numSamples);
+            for (int32_t r = 0; r < numTogether; ++r)
             {
-                const auto& v = *values[first + r];
-                common = std::min (common, std::max (v.remainingSteps - 1, (int32_t)0));
-                value[r] = v.current;
-                step[r] = v.stepSize;
+                together[r]->current = value[r];
+                together[r]->remainingSteps -= numSamples;
             }
-            OstrelDsp::Stretch::addSteps (value, step, outs + first, group, common);
-            for (int32_t r = 0; r < group; ++r)
+            numTogether = 0;
+        };
+        for (int32_t r = 0; r < count; ++r)
+        {
+            auto& v = *values[r];
+            if (v.remainingSteps <= numSamples)
             {
-                auto& v = *values[first + r];
-                v.current = value[r];
-                v.remainingSteps -= common;
-                v.fillNextValues (outs[first + r] + common, numSamples - common);
+                v.fillNextValues (outs[r], numSamples);
+                continue;
             }
+            together[numTogether] = &v;
+            arrays[numTogether] = outs[r];
+            value[numTogether] = v.current;
+            step[numTogether++] = v.stepSize;
+            if (numTogether == maxTogether)
+                addAll();
         }
+        addAll();
     }
 
     // Advances n samples; only a running ramp needs work, so idle values cost nothing.

@@ -418,8 +418,6 @@ void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, 
     lane.lowCut = lowC;
     lane.highCut = highC;
     lane.feedbackStride = 0;
-    lane.lowCutStride = 0;
-    lane.highCutStride = 0;
     if (stride != 0 || ramps (rampedFeedback))
     {
         const float* const smoothedFeedback = valuesOf (rampedFeedback, n);
@@ -431,36 +429,30 @@ void DelayLineVoice::prepareStretch (const float* input, const float* modPhase, 
     {
         fb[0] = clampf (feedback.getTargetValue() * factors.feedback[0], 0.0f, maxFeedback);
     }
-    if (ramps (rampedLowCut))
+    lane.lowCutStride = loopFilterCoefficients (rampedLowCut, lowCutCoefficientCache, lowCutCoefficient,
+                                                Stretch::lowCutCoefficients, lowC, n);
+    lane.highCutStride = loopFilterCoefficients (rampedHighCut, highCutCoefficientCache, highCutCoefficient,
+                                                 Stretch::highCutCoefficients, highC, n);
+}
+
+int32_t DelayLineVoice::loopFilterCoefficients (RampedValue amount, CachedFilterCoefficient& cache,
+                                                float (*coefficientOf) (float, double),
+                                                StretchCoefficients stretchCoefficientsOf, float* out,
+                                                int32_t numSamples) noexcept
+{
+    if (ramps (amount))
     {
-        Stretch::lowCutCoefficients (valuesOf (rampedLowCut, n), lowC, n, sampleRate);
-        lane.lowCutStride = 1;
+        stretchCoefficientsOf (valuesOf (amount, numSamples), out, numSamples, sampleRate);
+        return 1;
     }
-    else
+    const float held = rampedValue (amount).getTargetValue();
+    out[0] = -1.0f;
+    if (held > filterOffAmount)
     {
-        const float amount = lowCut.getTargetValue();
-        lowC[0] = -1.0f;
-        if (amount > filterOffAmount)
-        {
-            lowCutCoefficientCache.update (amount, lowCutCoefficient, sampleRate);
-            lowC[0] = lowCutCoefficientCache.value;
-        }
+        cache.update (held, coefficientOf, sampleRate);
+        out[0] = cache.value;
     }
-    if (ramps (rampedHighCut))
-    {
-        Stretch::highCutCoefficients (valuesOf (rampedHighCut, n), highC, n, sampleRate);
-        lane.highCutStride = 1;
-    }
-    else
-    {
-        const float amount = highCut.getTargetValue();
-        highC[0] = -1.0f;
-        if (amount > filterOffAmount)
-        {
-            highCutCoefficientCache.update (amount, highCutCoefficient, sampleRate);
-            highC[0] = highCutCoefficientCache.value;
-        }
-    }
+    return 0;
 }
 
 void DelayLineVoice::commitStretch (const Stretch::LoopLane& lane, int32_t numSamples) noexcept

@@ -101,6 +101,15 @@ class DelayLineVoice
     // The stretch's values of one smoothed value: the ramp fillRampsTogether filled, or filled now.
     const float* valuesOf (RampedValue which, int32_t numSamples) noexcept;
 
+    // A loop filter's coefficients for the stretch into out: per sample while its amount ramps
+    // (returns stride 1), else the held amount's cached coefficient, -1 while the filter is off
+    // (stride 0).
+    using StretchCoefficients = void (*) (const float*, float*, int32_t, double) noexcept;
+    int32_t loopFilterCoefficients (RampedValue amount, OstrelDsp::CachedFilterCoefficient& cache,
+                                    float (*coefficientOf) (float, double),
+                                    StretchCoefficients stretchCoefficientsOf, float* out,
+                                    int32_t numSamples) noexcept;
+
     // The arrays in the arena, maxStretch samples each: the stretch's per-sample values, then one
     // array per ramped value.
     enum ArenaArray

@@ -89,12 +89,7 @@ AnalysedSound analyseSound (const Arguments& args)
 
     HostedPlugin hosted (bundle, rate, blockSize);
     auto& plugin = hosted.instance();
-    if (program)
-        hosted.selectProgram (*program);
-    if (state != nullptr)
-        hosted.writeState (*state);
-    if (preset != nullptr)
-        hosted.writeState (*preset);
+    hosted.chooseSound (program, state.get(), preset.get());
 
     juce::String title = plugin.getProgramName (juce::jmax (0, plugin.getCurrentProgram()));
     if (state != nullptr)

@@ -147,6 +147,17 @@ std::unique_ptr<juce::XmlElement> HostedPlugin::readState()
     return state;
 }
 
+void HostedPlugin::chooseSound (std::optional<int> program, const juce::XmlElement* state,
+                                const juce::XmlElement* preset)
+{
+    if (program)
+        selectProgram (*program);
+    if (state != nullptr)
+        writeState (*state);
+    if (preset != nullptr)
+        writeState (*preset);
+}
+
 void HostedPlugin::writeState (const juce::XmlElement& pluginState)
 {
     juce::MemoryBlock pluginData;

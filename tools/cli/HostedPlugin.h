@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 namespace OstrelCli
 {
@@ -29,6 +30,11 @@ class HostedPlugin
     std::unique_ptr<juce::XmlElement> readState();
     // Gives the plug-in a state as a host restoring a project would.
     void writeState (const juce::XmlElement& pluginState);
+
+    // The sound the command line chose, each on top of the one before: a program, then a state,
+    // then a preset file's state (any of them may be missing).
+    void chooseSound (std::optional<int> program, const juce::XmlElement* state,
+                      const juce::XmlElement* preset);
 
     // Sets the parameter shown to the host as `name` to a plain value, as a host's automation
     // does (one gesture, the text converted by the plug-in), and waits until the plug-in's

@@ -186,12 +186,7 @@ int runRender (const juce::StringArray& rawArgs)
     const auto preset = args.has ("preset") ? readPresetFile (fileArgument (*args.text ("preset"))) : nullptr;
 
     HostedPlugin hosted (bundle, input.sampleRate, blockSize);
-    if (program)
-        hosted.selectProgram (*program);
-    if (state != nullptr)
-        hosted.writeState (*state);
-    if (preset != nullptr)
-        hosted.writeState (*preset);
+    hosted.chooseSound (program, state.get(), preset.get());
     // Last: the tempo rescales whatever sound the options above chose.
     if (timeScale)
         hosted.setParameter ("Time Scale", "timeScale", *timeScale);

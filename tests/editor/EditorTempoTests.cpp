@@ -3,6 +3,7 @@
 // parameter it names.
 
 #include "editor/PluginEditor.h"
+#include "support/ProcessorHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -37,32 +38,6 @@ juce::Label* valueBoxOf (juce::Slider& slider)
         if (auto* label = dynamic_cast<juce::Label*> (child))
             return label;
     return nullptr;
-}
-
-// The parameters whose values differ between two complete states, and "other" when
-// anything else differs.
-juce::StringArray differences (const juce::ValueTree& before, const juce::ValueTree& after)
-{
-    juce::StringArray changed;
-    auto withoutParameters = [] (juce::ValueTree state)
-    {
-        state = state.createCopy();
-        for (int i = state.getNumChildren(); --i >= 0;)
-            if (state.getChild (i).hasType ("PARAM"))
-                state.removeChild (i, nullptr);
-        return state;
-    };
-    if (!withoutParameters (before).isEquivalentTo (withoutParameters (after)))
-        changed.add ("other");
-    for (const auto& param : before)
-    {
-        if (!param.hasType ("PARAM"))
-            continue;
-        const auto id = param.getProperty ("id").toString();
-        if (after.getChildWithProperty ("id", id).getProperty ("value") != param.getProperty ("value"))
-            changed.add (id);
-    }
-    return changed;
 }
 
 struct MenuEntry
@@ -101,15 +76,11 @@ class EditorTempoTest : public ::testing::Test
         processor.setPlayHead (nullptr);
     }
 
-    float raw (const juce::String& id)
-    {
-        return processor.getParameterTree().getRawParameterValue (id)->load();
-    }
+    float raw (const juce::String& id) { return TestHelpers::getParameter (processor, id); }
 
     void setParameter (const juce::String& id, float value)
     {
-        auto* parameter = processor.getParameterTree().getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        TestHelpers::setParameter (processor, id, value);
     }
 
     void reportHostTempo (double bpm)
@@ -200,7 +171,8 @@ TEST_F (EditorTempoTest, ANoteValueChangesOnlyTheLineTime)
 {
     const auto before = processor.createCompleteState (true);
     typeIntoTimeBox ("1/8.");
-    EXPECT_EQ (differences (before, processor.createCompleteState (true)), juce::StringArray ("line1Time"));
+    EXPECT_EQ (TestHelpers::stateDifferences (before, processor.createCompleteState (true)),
+               juce::StringArray ("line1Time"));
 }
 
 TEST_F (EditorTempoTest, MenuOffersTheHostTempoOnlyWhenThereIsOne)
@@ -263,7 +235,8 @@ TEST_F (EditorTempoTest, FollowingTheHostTempoIsOneTimeScaleEdit)
     const float timeScale = raw ("timeScale");
     EXPECT_NEAR (curve (timeScale), 120.0 / 90.0, 3.0e-5);
     EXPECT_NEAR (timeScale * 100.0f, std::round (timeScale * 100.0f), 0.01f);
-    EXPECT_EQ (differences (before, processor.createCompleteState (true)), juce::StringArray ("timeScale"));
+    EXPECT_EQ (TestHelpers::stateDifferences (before, processor.createCompleteState (true)),
+               juce::StringArray ("timeScale"));
     EXPECT_TRUE (warnings.isEmpty());
     EXPECT_TRUE (editor->getModifiedBadge().isVisible());
 
@@ -322,7 +295,7 @@ TEST_F (EditorTempoTest, ATempoOutOfReachIsReportedAndChangesNothing)
     EXPECT_TRUE (warnings[0].contains ("300 BPM")) << warnings[0];
     EXPECT_TRUE (warnings[0].contains ("48 BPM to 240 BPM")) << warnings[0];
     EXPECT_TRUE (warnings[0].contains ("nearest tempo is 240 BPM")) << warnings[0];
-    EXPECT_TRUE (differences (before, processor.createCompleteState (true)).isEmpty());
+    EXPECT_TRUE (TestHelpers::stateDifferences (before, processor.createCompleteState (true)).isEmpty());
 }
 
 TEST_F (EditorTempoTest, TappingFourTimesOrMoreAndApplyingSetsTheTempo)
@@ -358,7 +331,7 @@ TEST_F (EditorTempoTest, TappingFourTimesOrMoreAndApplyingSetsTheTempo)
     // Designed at 120, tapped at 120: Time Scale 100 %; the tapped tempo now measures notes.
     EXPECT_NEAR (raw ("timeScale"), 100.0f, 1.0e-4f);
     EXPECT_EQ (processor.getTempoSources().getTappedTempo(), 120.0);
-    const auto changed = differences (before, processor.createCompleteState (true));
+    const auto changed = TestHelpers::stateDifferences (before, processor.createCompleteState (true));
     EXPECT_TRUE (changed.isEmpty() || changed == juce::StringArray ("timeScale"));
 }
 
@@ -374,7 +347,7 @@ TEST_F (EditorTempoTest, TapOverlayTakesTheSpaceBarAndEscapeCancels)
     const auto before = processor.createCompleteState (true);
     EXPECT_TRUE (overlay.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (overlay.isVisible());
-    EXPECT_TRUE (differences (before, processor.createCompleteState (true)).isEmpty());
+    EXPECT_TRUE (TestHelpers::stateDifferences (before, processor.createCompleteState (true)).isEmpty());
     EXPECT_FALSE (processor.getTempoSources().getTappedTempo().has_value());
 
     // Return without a complete count does not apply.

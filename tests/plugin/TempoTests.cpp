@@ -61,33 +61,6 @@ void processOneBlock (OstrelDelayAudioProcessor& p)
     p.processBlock (buffer, midi);
 }
 
-// The parameters of a complete state that differ between two states, plus "other" when
-// anything besides parameter values differs.
-juce::StringArray differences (const juce::ValueTree& before, const juce::ValueTree& after)
-{
-    juce::StringArray changed;
-    auto withoutParameters = [] (juce::ValueTree state)
-    {
-        state = state.createCopy();
-        for (int i = state.getNumChildren(); --i >= 0;)
-            if (state.getChild (i).hasType ("PARAM"))
-                state.removeChild (i, nullptr);
-        return state;
-    };
-    if (!withoutParameters (before).isEquivalentTo (withoutParameters (after)))
-        changed.add ("other");
-
-    for (const auto& param : before)
-    {
-        if (!param.hasType ("PARAM"))
-            continue;
-        const auto id = param.getProperty ("id").toString();
-        const auto other = after.getChildWithProperty ("id", id);
-        if (!other.isValid() || other.getProperty ("value") != param.getProperty ("value"))
-            changed.add (id);
-    }
-    return changed;
-}
 } // namespace
 
 TEST (HostTempo, KeepsTheLastTempoTheHostReported)
@@ -197,7 +170,7 @@ TEST (ApplyTempo, SetsTimeScaleAsOneGestureAndChangesNothingElse)
     const auto index = juce::String (timeScaleIndex);
     EXPECT_EQ (host.events, (std::vector<juce::String>{"begin " + index, "value " + index, "end " + index}));
     EXPECT_NEAR (getParameter (p, "timeScale"), scaling.timeScalePercent, 1.0e-3);
-    EXPECT_EQ (differences (before, p.createCompleteState (true)), juce::StringArray ("timeScale"));
+    EXPECT_EQ (stateDifferences (before, p.createCompleteState (true)), juce::StringArray ("timeScale"));
     EXPECT_TRUE (p.isSoundModified());
 }
 
@@ -217,6 +190,6 @@ TEST (ApplyTempo, RefusalChangesNothing)
     p.removeListener (&host);
 
     EXPECT_TRUE (host.events.empty());
-    EXPECT_TRUE (differences (before, p.createCompleteState (true)).isEmpty());
+    EXPECT_TRUE (stateDifferences (before, p.createCompleteState (true)).isEmpty());
     EXPECT_FALSE (p.isSoundModified());
 }

@@ -19,6 +19,34 @@ inline float getParameter (OstrelDelayAudioProcessor& p, const juce::String& id)
     return p.getParameterTree().getRawParameterValue (id)->load();
 }
 
+// The parameters whose values differ between two complete states, plus "other" when anything
+// besides parameter values differs.
+inline juce::StringArray stateDifferences (const juce::ValueTree& before, const juce::ValueTree& after)
+{
+    juce::StringArray changed;
+    auto withoutParameters = [] (juce::ValueTree state)
+    {
+        state = state.createCopy();
+        for (int i = state.getNumChildren(); --i >= 0;)
+            if (state.getChild (i).hasType ("PARAM"))
+                state.removeChild (i, nullptr);
+        return state;
+    };
+    if (!withoutParameters (before).isEquivalentTo (withoutParameters (after)))
+        changed.add ("other");
+
+    for (const auto& param : before)
+    {
+        if (!param.hasType ("PARAM"))
+            continue;
+        const auto id = param.getProperty ("id").toString();
+        const auto other = after.getChildWithProperty ("id", id);
+        if (!other.isValid() || other.getProperty ("value") != param.getProperty ("value"))
+            changed.add (id);
+    }
+    return changed;
+}
+
 inline juce::MidiBuffer programChange (int channel, int program, int samplePosition = 0)
 {
     juce::MidiBuffer midi;
